@@ -1,0 +1,20 @@
+// Entry point: prints the mean of the numbers in numeri.txt, in the current
+// working directory, or the reason it could not be computed.
+#include <iostream>
+#include <string>
+
+#include "media.h"
+
+int main() {
+  try {
+    const double media = MediaDaFile(std::string("numeri.txt"));
+    std::cout << "Operazione andata a buon fine: "
+              << "Media dei numeri = " << media << std::endl;
+  } catch (TipoErrore errore) {
+    std::cerr << "Errore n. " << errore.codice << " (" << errore.messaggio << ")" << std::endl;
+  } catch (...) {
+    std::cerr << "Errore indefinito" << std::endl;
+  }
+  std::cout << "Fine esecuzione" << std::endl;
+  return 0;
+}
