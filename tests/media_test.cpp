@@ -1,0 +1,84 @@
+#include "media.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+
+#include "supporto.h"
+
+namespace {
+
+struct CasoMedia {
+  const char* nome;
+  std::string contenuto;
+  double media;
+};
+
+class MediaDaFileMedia : public testing::TestWithParam<CasoMedia> {};
+
+TEST_P(MediaDaFileMedia, RestituisceLaMediaDeiNumeriLetti) {
+  const CartellaTemporanea cartella;
+  const auto file =
+      Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, GetParam().contenuto);
+  EXPECT_EQ(MediaDaFile(file.string()), GetParam().media);
+}
+
+const double kInfinito = std::numeric_limits<double>::infinity();
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, MediaDaFileMedia,
+    testing::Values(CasoMedia{"SpaziTraINumeri", "1 2 3\n", 2},
+                    CasoMedia{"UnoPerRiga", "4\n6\n", 5},
+                    CasoMedia{"UnSoloNumeroTraSpaziMisti", " \t\n\r\v\f 7 \n\n", 7},
+                    CasoMedia{"SenzaFineRigaDopoLUltimo", "1 3.5", 2.25},
+                    CasoMedia{"SiFermaAlPrimoTokenNonNumerico", "4 6 x 100", 5},
+                    CasoMedia{"NumeroSeguitoDaScarto", "12abc 100", 12},
+                    CasoMedia{"VirgolaDecimale", "1,5 2,5", 1}, CasoMedia{"Segni", "-1 +1", 0},
+                    CasoMedia{"Esponente", "1e3 1", 500.5},
+                    CasoMedia{"EsponenteMaiuscoloEPuntoIniziale", "2.5E-1 .75", 0.5},
+                    CasoMedia{"TroppoGrandeDopoIlPrimo", "5 1e999", 5},
+                    CasoMedia{"TroppoPiccoloValeZero", "1e-999 2", 1},
+                    CasoMedia{"SommaInfinitaNonProtetta", "1e308 1e308", kInfinito}),
+    NomeDelCaso());
+
+struct CasoErrore {
+  const char* nome;
+  Fixture fixture;
+  std::string contenuto;
+  int codice;
+  std::string prima;  // message text before the file name
+  std::string dopo;   // message text after the file name
+};
+
+class MediaDaFileErrore : public testing::TestWithParam<CasoErrore> {};
+
+TEST_P(MediaDaFileErrore, LanciaTipoErroreConCodiceEMessaggio) {
+  const CasoErrore& caso = GetParam();
+  const CartellaTemporanea cartella;
+  const auto file = Prepara(cartella.Percorso(), "numeri.txt", caso.fixture, caso.contenuto);
+  try {
+    MediaDaFile(file.string());
+    FAIL() << "nessun errore";
+  } catch (const TipoErrore& errore) {
+    EXPECT_EQ(errore.codice, caso.codice);
+    EXPECT_EQ(errore.messaggio, caso.prima + file.string() + caso.dopo);
+  }
+}
+
+const std::string kApertura = "Errore nell'apertura del file: ";
+const std::string kLettura = "Errore nella lettura del file: ";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, MediaDaFileErrore,
+    testing::Values(
+        CasoErrore{"FileAssente", Fixture::kAssente, "", 1, kApertura, ""},
+        CasoErrore{"FileVuoto", Fixture::kFile, "", 2, "File ", " vuoto"},
+        CasoErrore{"SoloSpazi", Fixture::kFile, " \t\n \n", 2, "File ", " vuoto"},
+        CasoErrore{"PrimoTokenNonNumerico", Fixture::kFile, "abc 1 2", 2, "File ", " vuoto"},
+        CasoErrore{"PrimoNumeroTroppoGrande", Fixture::kFile, "1e999 5", 2, "File ", " vuoto"},
+        CasoErrore{"EsponenteSenzaCifre", Fixture::kFile, "1e 5", 2, "File ", " vuoto"},
+        CasoErrore{"CartellaIlleggibile", Fixture::kCartella, "", 3, kLettura, ""}),
+    NomeDelCaso());
+
+}  // namespace

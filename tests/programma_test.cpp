@@ -1,0 +1,116 @@
+// Runs the built program as a child process and checks what it writes on
+// each stream, byte for byte, and its exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "supporto.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgramma = MEDIA_PROGRAMMA;
+const std::string kSuccesso = "Operazione andata a buon fine: Media dei numeri = ";
+const std::string kFine = "Fine esecuzione\n";
+
+struct CasoProgramma {
+  const char* nome;
+  Fixture fixture;
+  std::string contenuto;
+  std::vector<std::string> argomenti;
+  std::string uscita;
+  std::string errori;
+};
+
+class Programma : public testing::TestWithParam<CasoProgramma> {};
+
+TEST_P(Programma, ScriveLeRigheAttese) {
+  const CasoProgramma& caso = GetParam();
+  const CartellaTemporanea cartella;
+  Prepara(cartella.Percorso(), "numeri.txt", caso.fixture, caso.contenuto);
+  std::vector<std::string> comando{kProgramma};
+  comando.insert(comando.end(), caso.argomenti.begin(), caso.argomenti.end());
+
+  const Esito esito = Esegui(comando, cartella.Percorso());
+
+  EXPECT_EQ(esito.uscita, caso.uscita);
+  EXPECT_EQ(esito.errori, caso.errori);
+  EXPECT_EQ(esito.stato, 0);
+}
+
+CasoProgramma Successo(const char* nome, std::string contenuto, const std::string& media,
+                       std::vector<std::string> argomenti = {}) {
+  return {nome,
+          Fixture::kFile,
+          std::move(contenuto),
+          std::move(argomenti),
+          kSuccesso + media + "\n" + kFine,
+          ""};
+}
+
+CasoProgramma Errore(const char* nome, Fixture fixture, const std::string& riga) {
+  return {nome, fixture, "", {}, kFine, riga + "\n"};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, Programma,
+    testing::Values(Successo("Media", "2 3\n", "2.5"),
+                    Successo("ArgomentiIgnorati", "2 3\n", "2.5", {"altro.txt", "--help", ""}),
+                    Successo("Intera", "1 2 3", "2"),
+                    Successo("SeiCifreSignificative", "1 2 4\n", "2.33333"),
+                    Successo("DieciTerzi", "10 0 0\n", "3.33333"),
+                    Successo("Negativa", "-7.25\n", "-7.25"),
+                    Successo("NotazioneScientificaPiccola", "0.00001\n", "1e-05"),
+                    Successo("NotazioneScientificaGrande", "1000000\n", "1e+06"),
+                    Successo("Infinita", "1e308 1e308\n", "inf"),
+                    Errore("FileAssente", Fixture::kAssente,
+                           "Errore n. 1 (Errore nell'apertura del file: numeri.txt)"),
+                    Errore("FileVuoto", Fixture::kFile, "Errore n. 2 (File numeri.txt vuoto)"),
+                    Errore("FileIlleggibile", Fixture::kCartella,
+                           "Errore n. 3 (Errore nella lettura del file: numeri.txt)")),
+    NomeDelCaso());
+
+// A file the user may not read is one that cannot be opened. Root reads
+// anything, so as root the program runs as nobody through setpriv.
+TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
+  std::vector<std::string> comando;
+  if (geteuid() == 0) {
+    if (system("command -v setpriv > /dev/null") != 0) {
+      GTEST_SKIP() << "setpriv is needed to drop root's privileges";
+    }
+    comando = {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"};
+  }
+  const CartellaTemporanea cartella;
+  // The program is copied beside the file, where an unprivileged user can run it.
+  const fs::path copia = cartella.Percorso() / "media";
+  fs::copy_file(kProgramma, copia);
+  fs::permissions(cartella.Percorso(), fs::perms::owner_all | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read |
+                                           fs::perms::others_exec);
+  const fs::path numeri = Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, "2 3\n");
+  fs::permissions(numeri, fs::perms::none);
+  comando.push_back(copia.string());
+
+  const Esito esito = Esegui(comando, cartella.Percorso());
+
+  EXPECT_EQ(esito.uscita, kFine);
+  EXPECT_EQ(esito.errori, "Errore n. 1 (Errore nell'apertura del file: numeri.txt)\n");
+  EXPECT_EQ(esito.stato, 0);
+}
+
+// The entry point linked with a computation that throws something other than
+// a TipoErrore.
+TEST(ProgrammaEccezioneIgnota, ScriveErroreIndefinito) {
+  const CartellaTemporanea cartella;
+  const Esito esito = Esegui({MEDIA_PROGRAMMA_INDEFINITO}, cartella.Percorso());
+  EXPECT_EQ(esito.uscita, kFine);
+  EXPECT_EQ(esito.errori, "Errore indefinito\n");
+  EXPECT_EQ(esito.stato, 0);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#include "supporto.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+CartellaTemporanea::CartellaTemporanea() {
+  std::string modello = (fs::temp_directory_path() / "media-test-XXXXXX").string();
+  if (mkdtemp(modello.data()) == nullptr) {
+    throw std::system_error(errno, std::generic_category(), "mkdtemp");
+  }
+  percorso_ = modello;
+}
+
+CartellaTemporanea::~CartellaTemporanea() {
+  std::error_code ignorato;
+  fs::remove_all(percorso_, ignorato);
+}
+
+fs::path Prepara(const fs::path& cartella, const std::string& nome, Fixture fixture,
+                 const std::string& contenuto) {
+  const fs::path percorso = cartella / nome;
+  switch (fixture) {
+    case Fixture::kFile:
+      std::ofstream(percorso, std::ios::binary) << contenuto;
+      break;
+    case Fixture::kAssente:
+      break;
+    case Fixture::kCartella:
+      fs::create_directory(percorso);
+      break;
+  }
+  return percorso;
+}
+
+namespace {
+
+std::string Leggi(const fs::path& percorso) {
+  std::ifstream file(percorso, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+Esito Esegui(const std::vector<std::string>& comando, const fs::path& cartella) {
+  const CartellaTemporanea catture;
+  const fs::path uscita = catture.Percorso() / "uscita";
+  const fs::path errori = catture.Percorso() / "errori";
+
+  std::vector<char*> argv;
+  for (const std::string& argomento : comando) {
+    argv.push_back(const_cast<char*>(argomento.c_str()));
+  }
+  argv.push_back(nullptr);
+
+  const pid_t figlio = fork();
+  if (figlio < 0) {
+    throw std::system_error(errno, std::generic_category(), "fork");
+  }
+  if (figlio == 0) {
+    const int ingresso = open("/dev/null", O_RDONLY);
+    const int out = open(uscita.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errori.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (ingresso < 0 || out < 0 || err < 0 || chdir(cartella.c_str()) != 0 ||
+        dup2(ingresso, STDIN_FILENO) < 0 || dup2(out, STDOUT_FILENO) < 0 ||
+        dup2(err, STDERR_FILENO) < 0) {
+      _exit(126);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+
+  int stato = 0;
+  while (waitpid(figlio, &stato, 0) < 0) {
+    if (errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "waitpid");
+    }
+  }
+  const int codice = WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
+  return {Leggi(uscita), Leggi(errori), codice};
+}

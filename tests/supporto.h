@@ -1,0 +1,56 @@
+// Helpers shared by the tests: scratch folders and child processes.
+#ifndef SUPPORTO_H
+#define SUPPORTO_H
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// A fresh folder under the system's temporary directory, removed with its
+// content when the object goes out of scope.
+class CartellaTemporanea {
+ public:
+  CartellaTemporanea();
+  ~CartellaTemporanea();
+  CartellaTemporanea(const CartellaTemporanea&) = delete;
+  CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
+
+  const std::filesystem::path& Percorso() const { return percorso_; }
+
+ private:
+  std::filesystem::path percorso_;
+};
+
+// What "numeri.txt" is in a test folder.
+enum class Fixture {
+  kFile,      // a regular file with the given content
+  kAssente,   // nothing: the name does not exist
+  kCartella,  // a directory: it opens, but cannot be read
+};
+
+// Makes `nome` in `cartella` as `fixture` says and returns its path.
+std::filesystem::path Prepara(const std::filesystem::path& cartella, const std::string& nome,
+                              Fixture fixture, const std::string& contenuto = "");
+
+// Outcome of a child process.
+struct Esito {
+  std::string uscita;  // standard output
+  std::string errori;  // standard error
+  int stato;           // exit status, or 128 + signal number
+};
+
+// Runs `comando` (looked up on PATH unless it holds a slash) in `cartella`,
+// with standard input closed, and captures its two output streams apart.
+Esito Esegui(const std::vector<std::string>& comando, const std::filesystem::path& cartella);
+
+// Names each case of a parameterized test after its `nome` field.
+struct NomeDelCaso {
+  template <class Caso>
+  std::string operator()(const testing::TestParamInfo<Caso>& caso) const {
+    return caso.param.nome;
+  }
+};
+
+#endif
