@@ -1,8 +1,6 @@
 // More numbers than a 32-bit count can hold, fed through a named pipe so
 // that nothing is written to disk. Slow: labelled apart from the default run.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,12 +12,8 @@
 
 namespace {
 
-// Writes `righe` lines "1\n" to `percorso`; returns 0 on success.
-int ScriviUni(const std::string& percorso, std::int64_t righe) {
-  const int fd = open(percorso.c_str(), O_WRONLY);
-  if (fd < 0) {
-    return 1;
-  }
+// Writes `righe` lines "1\n" to `fd`; returns 0 on success.
+int ScriviUni(int fd, std::int64_t righe) {
   constexpr std::int64_t kRighePerBlocco = 1 << 16;
   std::string blocco;
   for (std::int64_t i = 0; i < kRighePerBlocco; ++i) {
@@ -45,16 +39,10 @@ int ScriviUni(const std::string& percorso, std::int64_t righe) {
 TEST(ConteggioLungo, OltreIlLimiteDi32Bit) {
   constexpr std::int64_t kRighe = (std::int64_t{1} << 31) + 1;
   const CartellaTemporanea cartella;
-  const std::string tubo = (cartella.Percorso() / "numeri.txt").string();
-  ASSERT_EQ(mkfifo(tubo.c_str(), 0600), 0);
+  const auto tubo = cartella.Percorso() / "numeri.txt";
+  const pid_t scrittore = AvviaScrittore(tubo, [](int fd) { return ScriviUni(fd, kRighe); });
 
-  const pid_t scrittore = fork();
-  ASSERT_GE(scrittore, 0);
-  if (scrittore == 0) {
-    _exit(ScriviUni(tubo, kRighe));
-  }
-
-  const double media = MediaDaFile(tubo);
+  const double media = MediaDaFile(tubo.string());
 
   int stato = 0;
   ASSERT_EQ(waitpid(scrittore, &stato, 0), scrittore);

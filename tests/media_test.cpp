@@ -1,6 +1,10 @@
 #include "media.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <limits>
 #include <string>
@@ -80,5 +84,25 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErrore{"EsponenteSenzaCifre", Fixture::kFile, "1e 5", 2, "File ", " vuoto"},
         CasoErrore{"CartellaIlleggibile", Fixture::kCartella, "", 3, kLettura, ""}),
     NomeDelCaso());
+
+// Reading stops at the first token that is not a number, so on a pipe the
+// mean is known as soon as that token has arrived: the writer need not close.
+TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
+  const CartellaTemporanea cartella;
+  const auto tubo = cartella.Percorso() / "numeri.txt";
+  const pid_t scrittore = AvviaScrittore(tubo, [](int fd) {
+    const bool scritto = write(fd, "1 2 x", 5) == 5;
+    poll(nullptr, 0, 30000);  // keeps the pipe open, at most 30 s
+    return scritto ? 0 : 1;
+  });
+
+  const double media = MediaDaFile(tubo.string());
+  kill(scrittore, SIGKILL);
+  int stato = 0;
+  ASSERT_EQ(waitpid(scrittore, &stato, 0), scrittore);
+
+  EXPECT_EQ(media, 1.5);
+  EXPECT_TRUE(WIFSIGNALED(stato)) << "the mean came only once the writer had closed the pipe";
+}
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "supporto.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,6 +40,21 @@ fs::path Prepara(const fs::path& cartella, const std::string& nome, Fixture fixt
       break;
   }
   return percorso;
+}
+
+pid_t AvviaScrittore(const fs::path& percorso, const std::function<int(int)>& scrivi) {
+  if (mkfifo(percorso.c_str(), 0600) != 0) {
+    throw std::system_error(errno, std::generic_category(), "mkfifo");
+  }
+  const pid_t figlio = fork();
+  if (figlio < 0) {
+    throw std::system_error(errno, std::generic_category(), "fork");
+  }
+  if (figlio == 0) {
+    const int fd = open(percorso.c_str(), O_WRONLY);
+    _exit(fd < 0 ? 126 : scrivi(fd));
+  }
+  return figlio;
 }
 
 namespace {

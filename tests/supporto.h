@@ -3,8 +3,10 @@
 #define SUPPORTO_H
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,11 @@ enum class Fixture {
 // Makes `nome` in `cartella` as `fixture` says and returns its path.
 std::filesystem::path Prepara(const std::filesystem::path& cartella, const std::string& nome,
                               Fixture fixture, const std::string& contenuto = "");
+
+// Makes a named pipe at `percorso` and starts a child process that opens it
+// for writing and passes the descriptor to `scrivi`; the child's exit status
+// is what `scrivi` returns. Returns the child's pid.
+pid_t AvviaScrittore(const std::filesystem::path& percorso, const std::function<int(int)>& scrivi);
 
 // Outcome of a child process.
 struct Esito {
