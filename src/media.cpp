@@ -3,11 +3,18 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include "lettore.h"
 
 double MediaDaFile(std::string nomeFile) {
   TipoErrore errore;
 
-  std::ifstream file(nomeFile, std::ios::in);
+  // A large buffer for the stream, so that the file is read in few calls.
+  std::vector<char> memoria(LettoreNumeri::kDimensioneBlocco);
+  std::ifstream file;
+  file.rdbuf()->pubsetbuf(memoria.data(), static_cast<std::streamsize>(memoria.size()));
+  file.open(nomeFile, std::ios::in);
   if (file.fail()) {
     errore.codice = 1;
     errore.messaggio = "Errore nell'apertura del file: " + nomeFile;
@@ -18,7 +25,8 @@ double MediaDaFile(std::string nomeFile) {
   std::int64_t conteggio = 0;
   double somma = 0.0;
   double numero;
-  while (file >> numero) {
+  LettoreNumeri lettore(file);
+  while (lettore.Leggi(numero)) {
     somma += numero;
     ++conteggio;
   }
