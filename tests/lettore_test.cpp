@@ -7,8 +7,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <istream>
 #include <random>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "media.h"
@@ -96,6 +100,45 @@ TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
       EXPECT_TRUE(attesa.conteggio == 0 && errore.codice == 2)
           << Visibile(testo) << ": errore " << errore.codice;
     }
+  }
+}
+
+// A stream that gives `testo` and then fails as a file does on an I/O error.
+class SorgenteGuasta : public std::streambuf {
+ public:
+  explicit SorgenteGuasta(std::string testo) : testo_(std::move(testo)) {
+    setg(testo_.data(), testo_.data(), testo_.data() + testo_.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("errore di lettura"); }
+
+ private:
+  std::string testo_;
+};
+
+TEST(LettoreNumeri, ErroreDiLetturaComeLEstrazione) {
+  // What extraction does: the numbers before the error, then badbit.
+  SorgenteGuasta guastaPerEstrazione("1 2 3 ");
+  std::istream perEstrazione(&guastaPerEstrazione);
+  int estratti = 0;
+  double numero;
+  while (perEstrazione >> numero) {
+    ++estratti;
+  }
+  ASSERT_EQ(estratti, 3);
+  ASSERT_TRUE(perEstrazione.bad());
+
+  for (const std::size_t blocco : kBlocchi) {
+    SorgenteGuasta guasta("1 2 3 ");
+    std::istream sorgente(&guasta);
+    LettoreNumeri lettore(sorgente, blocco);
+    int letti = 0;
+    while (lettore.Leggi(numero)) {
+      ++letti;
+    }
+    EXPECT_EQ(letti, estratti) << "blocco " << blocco;
+    EXPECT_TRUE(sorgente.bad()) << "blocco " << blocco;
   }
 }
 
