@@ -39,14 +39,23 @@ std::string Visibile(const std::string& testo) {
   return risultato.size() > 200 ? risultato.substr(0, 200) + "..." : risultato;
 }
 
+// The reader, with blocks of `blocco` bytes, reads `testo` as extraction did.
+testing::AssertionResult LettoCome(const Lettura& attesa, const std::string& testo,
+                                   std::size_t blocco) {
+  const Lettura letta = ConLettore(testo, blocco);
+  if (Identiche(letta, attesa)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure()
+         << "testo \"" << Visibile(testo) << "\", blocco " << blocco << ": " << letta.conteggio
+         << " numeri, somma " << letta.somma << "; attesi " << attesa.conteggio << ", somma "
+         << attesa.somma;
+}
+
 void ConfrontaConEstrazione(const std::string& testo) {
   const Lettura attesa = ConEstrazione(testo);
   for (const std::size_t blocco : kBlocchi) {
-    const Lettura letta = ConLettore(testo, blocco);
-    EXPECT_TRUE(Identiche(letta, attesa))
-        << "testo \"" << Visibile(testo) << "\", blocco " << blocco << ": " << letta.conteggio
-        << " numeri, somma " << letta.somma << "; attesi " << attesa.conteggio << ", somma "
-        << attesa.somma;
+    EXPECT_TRUE(LettoCome(attesa, testo, blocco));
   }
 }
 
@@ -121,23 +130,14 @@ TEST(LettoreNumeri, ErroreDiLetturaComeLEstrazione) {
   // What extraction does: the numbers before the error, then badbit.
   SorgenteGuasta guastaPerEstrazione("1 2 3 ");
   std::istream perEstrazione(&guastaPerEstrazione);
-  int estratti = 0;
-  double numero;
-  while (perEstrazione >> numero) {
-    ++estratti;
-  }
+  const std::int64_t estratti = ConEstrazione(perEstrazione).conteggio;
   ASSERT_EQ(estratti, 3);
   ASSERT_TRUE(perEstrazione.bad());
 
   for (const std::size_t blocco : kBlocchi) {
     SorgenteGuasta guasta("1 2 3 ");
     std::istream sorgente(&guasta);
-    LettoreNumeri lettore(sorgente, blocco);
-    int letti = 0;
-    while (lettore.Leggi(numero)) {
-      ++letti;
-    }
-    EXPECT_EQ(letti, estratti) << "blocco " << blocco;
+    EXPECT_EQ(ConLettore(sorgente, blocco).conteggio, estratti) << "blocco " << blocco;
     EXPECT_TRUE(sorgente.bad()) << "blocco " << blocco;
   }
 }
@@ -175,11 +175,7 @@ TEST(LettoreNumeri, TestiCasualiComeLEstrazione) {
     const Lettura attesa = ConEstrazione(testo);
     numeriLetti += attesa.conteggio;
     for (const std::size_t dimensione : {blocco(generatore), LettoreNumeri::kDimensioneBlocco}) {
-      const Lettura letta = ConLettore(testo, dimensione);
-      ASSERT_TRUE(Identiche(letta, attesa))
-          << "testo \"" << Visibile(testo) << "\", blocco " << dimensione << ": " << letta.conteggio
-          << " numeri, somma " << letta.somma << "; attesi " << attesa.conteggio << ", somma "
-          << attesa.somma;
+      ASSERT_TRUE(LettoCome(attesa, testo, dimensione));
     }
   }
   // The texts must exercise the reader, not just stop at their first byte.

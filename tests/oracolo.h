@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <istream>
 #include <sstream>
 #include <string>
 
@@ -20,27 +21,35 @@ inline bool Identiche(const Lettura& a, const Lettura& b) {
   return a.conteggio == b.conteggio && std::memcmp(&a.somma, &b.somma, sizeof(double)) == 0;
 }
 
-inline Lettura ConEstrazione(const std::string& testo) {
-  std::istringstream sorgente(testo);
+// Adds up the numbers that `leggi` gives until it fails.
+template <class Leggi>
+Lettura Somma(Leggi leggi) {
   Lettura lettura;
   double numero;
-  while (sorgente >> numero) {
+  while (leggi(numero)) {
     lettura.somma += numero;
     ++lettura.conteggio;
   }
   return lettura;
 }
 
+inline Lettura ConEstrazione(std::istream& sorgente) {
+  return Somma([&](double& numero) { return static_cast<bool>(sorgente >> numero); });
+}
+
+inline Lettura ConLettore(std::istream& sorgente, std::size_t dimensioneBlocco) {
+  LettoreNumeri lettore(sorgente, dimensioneBlocco);
+  return Somma([&](double& numero) { return lettore.Leggi(numero); });
+}
+
+inline Lettura ConEstrazione(const std::string& testo) {
+  std::istringstream sorgente(testo);
+  return ConEstrazione(sorgente);
+}
+
 inline Lettura ConLettore(const std::string& testo, std::size_t dimensioneBlocco) {
   std::istringstream sorgente(testo);
-  LettoreNumeri lettore(sorgente, dimensioneBlocco);
-  Lettura lettura;
-  double numero;
-  while (lettore.Leggi(numero)) {
-    lettura.somma += numero;
-    ++lettura.conteggio;
-  }
-  return lettura;
+  return ConLettore(sorgente, dimensioneBlocco);
 }
 
 #endif
