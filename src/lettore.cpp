@@ -97,13 +97,9 @@ Token Scandisci(const char* inizio) {
     // fraction is not exact anyway.
     token.esponente = -static_cast<int>(std::min(p - decimali, kCifreMassime + 1));
   }
-  const bool mantissa = cifre > 0;
   token.esatto = cifre <= kCifreMassime;
-  if (!mantissa) {
-    token.lunghezza = static_cast<std::size_t>(p - inizio);
-    return token;
-  }
-  if (*p == 'e' || *p == 'E') {
+  token.valido = cifre > 0;
+  if (token.valido && (*p == 'e' || *p == 'E')) {
     ++p;
     const bool negativo = *p == '-';
     if (*p == '+' || *p == '-') {
@@ -116,14 +112,10 @@ Token Scandisci(const char* inizio) {
         esponente = esponente * 10 + static_cast<int>(Cifra(*p));
       }
     }
-    if (p == cifreEsponente) {
-      token.lunghezza = static_cast<std::size_t>(p - inizio);
-      return token;
-    }
+    token.valido = p != cifreEsponente;
     token.esponente += negativo ? -esponente : esponente;
   }
   token.lunghezza = static_cast<std::size_t>(p - inizio);
-  token.valido = true;
   return token;
 }
 
