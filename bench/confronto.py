@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Times media against the tools a user would reach for instead.
 
-Makes files of 1,000,000 and 10,000,000 numbers (fixed seed, uniform in
-[-1000, 1000], six decimals, one per line), runs every tool on each file in
-alternating rounds, and prints each tool's median wall time, throughput, ratio
-to media and peak resident memory.
+Writes two files, of a million and of ten million random numbers between
+-1000 and 1000 (one a line, six decimals, always the same seed), runs every
+tool on each file in turn, round after round, and prints each tool's median
+wall time, throughput, ratio to media and peak resident memory.
 """
 
 import argparse
