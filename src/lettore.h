@@ -1,14 +1,17 @@
-// Reads numbers from a stream in large blocks.
+// Reads numbers from a stream in blocks, in fixed memory.
 #ifndef LETTORE_H
 #define LETTORE_H
 
 #include <cstddef>
 #include <istream>
-#include <memory>
+
+#include "blocchi.h"
 
 // Scans numbers out of a stream, block by block, accepting exactly what the
-// formatted extraction of a double (`stream >> numero`) accepts in the classic
-// locale and yielding the same values, at a fraction of the cost.
+// formatted extraction of a double (`stream >> numero`, GCC's standard
+// library, classic locale) accepts and yielding the same values, at a
+// fraction of the cost. Memory is fixed and time linear in the bytes read,
+// however long a number is.
 //
 // Like extraction, it stops for good at the first read that fails: end of
 // text, a token that does not begin like a number, or a number too large for
@@ -23,19 +26,10 @@ class LettoreNumeri {
   bool Leggi(double& numero);
 
  private:
-  // Moves the unread bytes to the front of the buffer (growing it when they
-  // fill it) and appends what one read of the stream gives. False at end of
-  // stream or on an I/O error.
-  bool Riempi();
+  bool LeggiLungo(double& numero);
 
-  static constexpr std::size_t kMargine = 8;  // bytes after the data: its final NUL and padding
-
-  std::istream& sorgente_;
-  std::size_t capacita_;
-  std::unique_ptr<char[]> buffer_;
-  std::size_t inizio_ = 0;  // first unread byte
-  std::size_t fine_ = 0;    // end of the bytes read
-  bool esaurita_ = false;   // the stream has no more bytes to give
+  BlocchiDiTesto blocchi_;
+  const char* posizione_;  // first unread byte of the block
 };
 
 #endif

@@ -1,0 +1,42 @@
+// Where the reader's bytes come from: a stream, one block at a time.
+#ifndef BLOCCHI_H
+#define BLOCCHI_H
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+
+// A fixed buffer refilled from a stream. Each refill waits, as extraction
+// does, only for the stream's next byte, and then takes whatever else the
+// stream can give at once; on a pipe, what has arrived is handed on without
+// waiting for a full block. The buffer never grows.
+//
+// The bytes of a block are followed by a NUL and padding, so that eight bytes
+// can be loaded from any position up to that NUL: scans stop at it without
+// checking bounds.
+class BlocchiDiTesto {
+ public:
+  BlocchiDiTesto(std::istream& sorgente, std::size_t capacita);
+
+  // Replaces the block with the next bytes of the stream. False, leaving the
+  // block empty, at the end of the stream, on an I/O error (badbit is then
+  // set, as extraction sets it) and after Chiudi.
+  bool Riempi();
+
+  // Empties the block and refuses any further refill.
+  void Chiudi();
+
+  const char* Inizio() const { return buffer_.get(); }
+  const char* Fine() const { return buffer_.get() + fine_; }
+
+ private:
+  static constexpr std::size_t kMargine = 8;  // the final NUL and padding
+
+  std::istream& sorgente_;
+  std::size_t capacita_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t fine_ = 0;   // bytes in the block
+  bool esaurita_ = false;  // the stream has no more bytes to give
+};
+
+#endif
