@@ -3,11 +3,19 @@
 // blocks so small that every token crosses a block boundary.
 #include "lettore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <clocale>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <ios>
+#include <iostream>
 #include <istream>
 #include <random>
 #include <streambuf>
@@ -59,6 +67,46 @@ void ConfrontaConEstrazione(const std::string& testo) {
   }
 }
 
+// The decimal digits of `cifre` multiplied `volte` times by `fattore`.
+std::string Moltiplica(std::string cifre, int fattore, int volte) {
+  for (int i = 0; i < volte; ++i) {
+    int riporto = 0;
+    for (auto c = cifre.rbegin(); c != cifre.rend(); ++c) {
+      const int prodotto = (*c - '0') * fattore + riporto;
+      *c = static_cast<char>('0' + prodotto % 10);
+      riporto = prodotto / 10;
+    }
+    for (; riporto > 0; riporto /= 10) {
+      cifre.insert(cifre.begin(), static_cast<char>('0' + riporto % 10));
+    }
+  }
+  return cifre;
+}
+
+const std::string kZeri(3000, '0');
+
+// Exact decimals of midpoints between neighbouring doubles, where rounding
+// turns: what decides them lies thousands of digits in.
+//   2^-1075, halfway between 0 and the smallest subnormal;
+const std::string kMetaSubnormale = [] {
+  const std::string cifre = Moltiplica("1", 5, 1075);
+  return "0." + std::string(1075 - cifre.size(), '0') + cifre;
+}();
+//   (2^54 - 1) 2^-1075, halfway between the two doubles below 2^-1021, the
+//   midpoint with the most significant digits (768);
+const std::string kMetaLunga = [] {
+  const std::string cifre = Moltiplica("18014398509481983", 5, 1075);
+  return "0." + std::string(1075 - cifre.size(), '0') + cifre;
+}();
+//   1 + 2^-53, halfway between 1 and the next double: (2^53 + 1) 5^53 / 10^53;
+const std::string kMetaUno = "1." + Moltiplica("9007199254740993", 5, 53).substr(1);
+//   2^1024 - 2^970, halfway between the largest double and 2^1024, where a
+//   value becomes too large: (2^54 - 1) 2^970. It ends in an even digit, never 0.
+const std::string kSoglia = Moltiplica("18014398509481983", 2, 970);
+const std::string kSottoSoglia = kSoglia.substr(0, kSoglia.size() - 1) +
+                                 static_cast<char>(kSoglia.back() - 1) + "." +
+                                 std::string(3000, '9');
+
 const std::vector<std::string> kTokenDifficili = {
     // Signs.
     "+5", "-5", "+-5", "-+5", "++5", "--5", "5-", "1-2", "1+2", "+", "-",
@@ -81,6 +129,15 @@ const std::vector<std::string> kTokenDifficili = {
     "0.30000000000000001665334536937734810635447502136230468750", "1" + std::string(400, '0'),
     "0." + std::string(400, '0') + "1", std::string(100000, '0') + "7",
     "1." + std::string(100000, '3'),
+    // Long tokens: zeros that the exponent cancels, long exponents, midpoints.
+    "1" + kZeri + "e-3000", "0." + kZeri + "1e3001", "-" + kZeri + ".25e+0", kZeri + "." + kZeri,
+    "123456789" + kZeri + "e-3008 " + kZeri + "123", "1e" + kZeri + "5", "1e-" + kZeri + "7",
+    "1e" + std::string(3000, '9'), "1e-" + std::string(3000, '9'), "0e" + std::string(3000, '9'),
+    "1." + std::string(3000, '9') + "e-3000", std::string(3000, '7') + "e-2990", kMetaSubnormale,
+    kMetaSubnormale + kZeri, kMetaSubnormale + kZeri + "1", "-" + kMetaSubnormale + kZeri + "1",
+    kMetaLunga, kMetaLunga + kZeri + "1", kMetaUno, kMetaUno + kZeri, kMetaUno + kZeri + "1",
+    "9007199254740993." + kZeri, "9007199254740993." + kZeri + "1", "5 " + kSoglia + " 7",
+    "5 " + kSottoSoglia + " 7", "5 " + kSoglia + "." + kZeri + "1", kSottoSoglia + "e0",
     // Blanks, NUL and high bytes.
     "", " ", " \t\n\v\f\r ", "1\v2\f3\r4\t5\n6 7", "1\0 2"s, "\0 1"s, "1 \x80 2", "1\xff", "\xa0 1",
     "1\xa0 2", "1", "1\n", "\n\n4\n\n6\n\n",
@@ -180,6 +237,179 @@ TEST(LettoreNumeri, TestiCasualiComeLEstrazione) {
   }
   // The texts must exercise the reader, not just stop at their first byte.
   EXPECT_GT(numeriLetti, 200000);
+}
+
+// A valid number of a kind picked at random, most often thousands of
+// characters long, far longer than the blocks it is read in.
+std::string NumeroLungo(std::mt19937_64& generatore) {
+  const auto quanti = [&](std::size_t massimo) {
+    return std::uniform_int_distribution<std::size_t>(1, massimo)(generatore);
+  };
+  const auto cifre = [&](std::size_t n) {
+    std::string testo;
+    for (std::size_t i = 0; i < n; ++i) {
+      testo += static_cast<char>('0' + generatore() % 10);
+    }
+    return testo;
+  };
+  switch (generatore() % 6) {
+    case 0: {  // many digits, brought back near 1 by the exponent
+      const std::size_t n = quanti(5000);
+      return cifre(n) + "e-" + std::to_string(n);
+    }
+    case 1: {  // a fraction of many zeros that the exponent cancels
+      const std::size_t n = quanti(5000);
+      return "0." + std::string(n, '0') + cifre(quanti(30)) + "E+" + std::to_string(n);
+    }
+    case 2:  // many leading zeros
+      return "-" + std::string(quanti(5000), '0') + "." + cifre(quanti(20));
+    case 3:  // an exponent of many digits
+      return "1e" + std::string(quanti(5000), '0') + std::to_string(generatore() % 300);
+    case 4:
+      return "7e-" + std::string(quanti(5000), '0') + std::to_string(generatore() % 400);
+    default: {  // an odd integer in [2^53, 2^54), halfway between two doubles, decided far in
+      const std::uint64_t meta = (std::uint64_t{1} << 53) | (generatore() >> 11) | 1;
+      return std::to_string(meta) + "." + std::string(quanti(5000), '0') +
+             (generatore() % 2 ? "1" : "");
+    }
+  }
+}
+
+TEST(LettoreNumeri, NumeriLunghiCasualiComeLEstrazione) {
+  std::mt19937_64 generatore(20261223);
+  std::uniform_int_distribution<std::size_t> blocco(1, 16);
+  for (int i = 0; i < 1000; ++i) {
+    const std::size_t numeri = 1 + generatore() % 4;
+    std::string testo;
+    for (std::size_t j = 0; j < numeri; ++j) {
+      testo += NumeroLungo(generatore) + (generatore() % 2 ? " " : "\n");
+    }
+    const Lettura attesa = ConEstrazione(testo);
+    ASSERT_EQ(attesa.conteggio, static_cast<std::int64_t>(numeri)) << Visibile(testo);
+    for (const std::size_t dimensione : {blocco(generatore), LettoreNumeri::kDimensioneBlocco}) {
+      ASSERT_TRUE(LettoCome(attesa, testo, dimensione));
+    }
+  }
+}
+
+// A file of about 2 MB, mostly long numbers one space apart, so that nearly
+// every block edge falls inside a number. A file stream hands the reader
+// chunks of its own sizes, which a string stream never does.
+TEST(LettoreNumeri, FileGrandeComeLEstrazione) {
+  std::mt19937_64 generatore(20261224);
+  std::string testo;
+  std::int64_t numeri = 0;
+  while (testo.size() < 2'000'000) {
+    testo += generatore() % 4 ? NumeroLungo(generatore) : std::to_string(generatore() % 1000);
+    testo += ' ';
+    ++numeri;
+  }
+  const CartellaTemporanea cartella;
+  const auto file = Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, testo);
+  std::ifstream perEstrazione(file);
+  const Lettura attesa = ConEstrazione(perEstrazione);
+  ASSERT_EQ(attesa.conteggio, numeri);
+
+  const double media = MediaDaFile(file.string());
+  const double attesaMedia = attesa.somma / static_cast<double>(attesa.conteggio);
+  EXPECT_EQ(std::memcmp(&media, &attesaMedia, sizeof media), 0) << media << " " << attesaMedia;
+
+  // The file stream's own buffer, or none at all, and blocks of other sizes.
+  for (const bool senzaBuffer : {false, true}) {
+    for (const std::size_t blocco : {std::size_t{1000}, LettoreNumeri::kDimensioneBlocco}) {
+      std::ifstream sorgente;
+      if (senzaBuffer) {
+        sorgente.rdbuf()->pubsetbuf(nullptr, 0);
+      }
+      sorgente.open(file);
+      EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), attesa))
+          << "senza buffer " << senzaBuffer << ", blocco " << blocco;
+    }
+  }
+}
+
+// A stream buffer with no buffer of its own, as std::cin has while it is kept
+// in step with C stdio: it answers one character at a time and reports none
+// at hand.
+class SenzaBuffer : public std::streambuf {
+ public:
+  explicit SenzaBuffer(std::string testo) : testo_(std::move(testo)) {}
+
+ protected:
+  int_type underflow() override {
+    return posizione_ < testo_.size() ? traits_type::to_int_type(testo_[posizione_])
+                                      : traits_type::eof();
+  }
+  int_type uflow() override {
+    const int_type carattere = underflow();
+    posizione_ += carattere != traits_type::eof();
+    return carattere;
+  }
+
+ private:
+  std::string testo_;
+  std::size_t posizione_ = 0;
+};
+
+TEST(LettoreNumeri, SenzaBufferComeLEstrazione) {
+  for (const std::string& testo : kTokenDifficili) {
+    const Lettura attesa = ConEstrazione(testo);
+    for (const std::size_t blocco : {std::size_t{3}, LettoreNumeri::kDimensioneBlocco}) {
+      SenzaBuffer buffer(testo);
+      std::istream sorgente(&buffer);
+      EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), attesa)) << Visibile(testo);
+    }
+  }
+}
+
+// std::cin itself, on a pipe whose writer stays: the reader answers once the
+// stopping token has arrived, as extraction does.
+TEST(LettoreNumeri, StdCinSuUnTuboNonAttende) {
+  const CartellaTemporanea cartella;
+  const auto tubo = cartella.Percorso() / "ingresso";
+  const pid_t scrittore = AvviaScrittore(tubo, [](int fd) {
+    const bool scritto = write(fd, "1 2 x", 5) == 5;
+    poll(nullptr, 0, 30000);  // keeps the pipe open, at most 30 s
+    return scritto ? 0 : 1;
+  });
+  const int salvato = dup(STDIN_FILENO);
+  const int lettura = open(tubo.c_str(), O_RDONLY);
+  ASSERT_GE(lettura, 0);
+  ASSERT_EQ(dup2(lettura, STDIN_FILENO), STDIN_FILENO);
+  close(lettura);
+
+  const Lettura letta = ConLettore(std::cin, LettoreNumeri::kDimensioneBlocco);
+  kill(scrittore, SIGKILL);
+  int stato = 0;
+  waitpid(scrittore, &stato, 0);
+  dup2(salvato, STDIN_FILENO);
+  close(salvato);
+  std::cin.clear();
+
+  EXPECT_EQ(letta.conteggio, 2);
+  EXPECT_EQ(letta.somma, 3.0);
+  EXPECT_TRUE(WIFSIGNALED(stato)) << "the numbers came only once the writer had closed the pipe";
+}
+
+// A host program may set a locale whose decimal point is a comma; what is
+// read must not change.
+TEST(LettoreNumeri, NonDipendeDalLocaleDelC) {
+  const std::vector<std::string> testi = {"2.5e-400 7", "1.5e-320 1", "-2.5e-99999 3",
+                                          "0." + kZeri + "15e3001 2", kMetaUno + kZeri + "1"};
+  std::vector<Lettura> attese;
+  for (const std::string& testo : testi) {
+    attese.push_back(ConEstrazione(testo));
+  }
+  const std::string precedente = std::setlocale(LC_ALL, nullptr);
+  if (std::setlocale(LC_ALL, "it_IT.UTF-8") == nullptr) {
+    GTEST_SKIP() << "the locale it_IT.UTF-8 is not installed";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  for (std::size_t i = 0; i < testi.size(); ++i) {
+    EXPECT_TRUE(LettoCome(attese[i], testi[i], LettoreNumeri::kDimensioneBlocco));
+    EXPECT_TRUE(LettoCome(attese[i], testi[i], 5));
+  }
+  std::setlocale(LC_ALL, precedente.c_str());
 }
 
 }  // namespace

@@ -2,8 +2,11 @@
 // each stream, byte for byte, and its exit status.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -111,6 +114,54 @@ TEST(ProgrammaEccezioneIgnota, ScriveErroreIndefinito) {
   EXPECT_EQ(esito.uscita, kFine);
   EXPECT_EQ(esito.errori, "Errore indefinito\n");
   EXPECT_EQ(esito.stato, 0);
+}
+
+// Writes "1", `zeri` zeros, then "e-<zeri> 3" to `fd`: the numbers 1 and 3.
+int ScriviNumeroEnorme(int fd, std::size_t zeri) {
+  const std::string blocco(1 << 20, '0');
+  const auto scrivi = [fd](const char* dati, std::size_t resto) {
+    while (resto > 0) {
+      const ssize_t scritti = write(fd, dati, resto);
+      if (scritti <= 0) {
+        return false;
+      }
+      dati += scritti;
+      resto -= static_cast<std::size_t>(scritti);
+    }
+    return true;
+  };
+  const std::string coda = "e-" + std::to_string(zeri) + " 3\n";
+  bool scritto = scrivi("1", 1);
+  for (std::size_t resto = zeri; scritto && resto > 0;) {
+    const std::size_t adesso = std::min(resto, blocco.size());
+    scritto = scrivi(blocco.data(), adesso);
+    resto -= adesso;
+  }
+  scritto = scritto && scrivi(coda.data(), coda.size());
+  return close(fd) == 0 && scritto ? 0 : 1;
+}
+
+// A number of 100 MB is read under a memory limit far below its length:
+// the reader's memory does not grow with it. (A sanitizer's own reservations
+// do not fit such a limit.)
+TEST(ProgrammaMemoria, NumeroDi100MBSottoUnLimiteDiMemoria) {
+#ifdef MEDIA_SANITIZE
+  GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
+#endif
+  const CartellaTemporanea cartella;
+  const pid_t scrittore = AvviaScrittore(cartella.Percorso() / "numeri.txt", [](int fd) {
+    return ScriviNumeroEnorme(fd, 100'000'000);
+  });
+
+  const Esito esito =
+      Esegui({"/bin/sh", "-c", "ulimit -v 150000 && exec \"$0\"", kProgramma}, cartella.Percorso());
+  int stato = 0;
+  ASSERT_EQ(waitpid(scrittore, &stato, 0), scrittore);
+
+  EXPECT_EQ(esito.uscita, kSuccesso + "2\n" + kFine);
+  EXPECT_EQ(esito.errori, "");
+  EXPECT_EQ(esito.stato, 0);
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
 }
 
 }  // namespace
