@@ -1,6 +1,9 @@
 // libFuzzer harness: LettoreNumeri must read any text exactly as stream
 // extraction does. The first byte picks a small block size, so that tokens
-// cross block boundaries; the text is also read with the default block.
+// cross block boundaries, and whether the text is expanded: then a byte 0x01
+// followed by a byte n repeats the character before it 64 (n + 1) times, so
+// that short inputs make tokens of thousands of characters. The text is also
+// read with the default block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +12,30 @@
 #include "lettore.h"
 #include "oracolo.h"
 
+namespace {
+
+std::string Espandi(const std::uint8_t* dati, std::size_t dimensione) {
+  std::string testo;
+  for (std::size_t i = 0; i < dimensione; ++i) {
+    if (dati[i] == 0x01 && i + 1 < dimensione && !testo.empty()) {
+      testo.append(64 * (std::size_t{dati[++i]} + 1), testo.back());
+    } else {
+      testo += static_cast<char>(dati[i]);
+    }
+  }
+  return testo;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dimensione) {
   if (dimensione == 0) {
     return 0;
   }
   const std::size_t blocco = dati[0] % 16 + 1;
-  const std::string testo(reinterpret_cast<const char*>(dati + 1), dimensione - 1);
+  const std::string testo = dati[0] & 0x10 ? Espandi(dati + 1, dimensione - 1)
+                                           : std::string(reinterpret_cast<const char*>(dati + 1),
+                                                         dimensione - 1);
   const Lettura attesa = ConEstrazione(testo);
   if (!Identiche(ConLettore(testo, blocco), attesa) ||
       !Identiche(ConLettore(testo, LettoreNumeri::kDimensioneBlocco), attesa)) {
