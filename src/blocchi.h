@@ -11,9 +11,9 @@
 // stream can give at once; on a pipe, what has arrived is handed on without
 // waiting for a full block. The buffer never grows.
 //
-// The bytes of a block are followed by a NUL and padding, so that eight bytes
-// can be loaded from any position up to that NUL: scans stop at it without
-// checking bounds.
+// The bytes of a block are followed by a NUL and padding, so that sixteen
+// bytes can be loaded from any position up to that NUL: scans stop at it
+// without checking bounds.
 class BlocchiDiTesto {
  public:
   BlocchiDiTesto(std::istream& sorgente, std::size_t capacita);
@@ -30,7 +30,7 @@ class BlocchiDiTesto {
   const char* Fine() const { return buffer_.get() + fine_; }
 
  private:
-  static constexpr std::size_t kMargine = 8;  // the final NUL and padding
+  static constexpr std::size_t kMargine = 16;  // the final NUL and padding
 
   std::istream& sorgente_;
   std::size_t capacita_;

@@ -4,11 +4,37 @@
 #ifndef CONVERSIONE_H
 #define CONVERSIONE_H
 
+#include <cfloat>
+#include <cstdint>
+#include <limits>
+
 #include "decimale.h"
+
+// A mantissa of at most 53 bits and a power of ten of at most 10^22 are both
+// exact doubles, so one multiplication or division rounds the value correctly.
+inline constexpr bool kAritmeticaIEEE =
+    std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;
+inline constexpr std::uint64_t kMantissaEsatta = std::uint64_t{1} << 53;
+inline constexpr double kPotenzeDiDieci[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+inline bool Esatta(bool negativo, std::uint64_t mantissa, std::int64_t esponente, double& numero) {
+  if (!kAritmeticaIEEE || mantissa > kMantissaEsatta || esponente < -22 || esponente > 22) {
+    return false;
+  }
+  const auto valore = static_cast<double>(mantissa);
+  const double scalato =
+      esponente < 0 ? valore / kPotenzeDiDieci[-esponente] : valore * kPotenzeDiDieci[esponente];
+  numero = negativo ? -scalato : scalato;
+  return true;
+}
 
 // The fast path: false, leaving `numero` alone, unless the token is exact and
 // small enough for one exact floating-point operation.
-bool ConvertiRapido(const Token& token, double& numero);
+inline bool ConvertiRapido(const Token& token, double& numero) {
+  return token.esatto && Esatta(token.negativo, token.mantissa, token.esponente, numero);
+}
 
 // Any valid number; false when it is too large for a double.
 bool Converti(const Decimale& decimale, double& numero);

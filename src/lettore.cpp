@@ -9,9 +9,7 @@ LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocc
 bool LettoreNumeri::Leggi(double& numero) {
   const char* p = posizione_;
   for (;;) {
-    while (Spazio(*p)) {
-      ++p;
-    }
+    p = SaltaSpazi(p);
     if (p != blocchi_.Fine()) {
       break;
     }

@@ -10,17 +10,139 @@
 #ifndef SCANSIONE_H
 #define SCANSIONE_H
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "decimale.h"
 
 // White space of the classic locale.
 inline bool Spazio(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+// Skips white space from `p` on and returns the first byte that is not, at
+// the latest the NUL after the text, which must be readable for sixteen bytes
+// past that NUL. Runs of blanks are taken sixteen bytes at a time where the
+// machine has SSE2 (every x86-64 does).
+inline const char* SaltaSpazi(const char* p) {
+  // Numbers are most often one blank apart.
+  if (!Spazio(*p) || !Spazio(*++p)) {
+    return p;
+  }
+#if defined(__SSE2__)
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i quattro = _mm_set1_epi8('\r' - '\t');
+  const __m128i blank = _mm_set1_epi8(' ');
+  for (;;) {
+    const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i daTab = _mm_sub_epi8(byte, tab);  // \t-\r become 0-4
+    const __m128i spazi = _mm_or_si128(_mm_cmpeq_epi8(byte, blank),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(daTab, quattro), daTab));
+    const auto maschera = static_cast<unsigned>(_mm_movemask_epi8(spazi));
+    if (maschera != 0xFFFF) {
+      return p + std::countr_one(maschera);
+    }
+    p += 16;
+  }
+#else
+  while (Spazio(*p)) {
+    ++p;
+  }
+  return p;
+#endif
+}
+
+inline unsigned Cifra(char c) { return static_cast<unsigned>(c) - '0'; }  // above 9 if not a digit
+
+inline bool Cifra09(char c) { return Cifra(c) <= 9; }
+
+static_assert(std::endian::native == std::endian::little, "digits are read eight at a time");
+
+// The value of eight digits 0-9, one a byte, the first in the lowest byte.
+inline std::uint64_t ValoreDiOtto(std::uint64_t cifre) {
+  cifre = cifre * 10 + (cifre >> 8);  // pairs of digits
+  constexpr std::uint64_t kCoppie = 0x000000FF000000FF;
+  return ((cifre & kCoppie) * (100 + (1000000ULL << 32)) +
+          ((cifre >> 16) & kCoppie) * (1 + (10000ULL << 32))) >>
+         32;
+}
+
+inline constexpr std::uint64_t kPotenzeIntere[] = {1,      10,      100,      1000,     10000,
+                                                   100000, 1000000, 10000000, 100000000};
+
+// Reads the run of digits at `p` into `mantissa`, eight bytes at a time, and
+// returns where it ends. Past 19 digits the mantissa wraps around.
+inline const char* LeggiCifre(const char* p, std::uint64_t& mantissa) {
+  for (;;) {
+    std::uint64_t byte;
+    std::memcpy(&byte, p, sizeof byte);
+    // Digit bytes become 0-9. A byte below '0' borrows from the bytes above it,
+    // but only from the first non-digit on, which ends the run anyway.
+    const std::uint64_t valori = byte - 0x3030303030303030;
+    // The top bit of each byte that is not 0-9, correct up to the first one.
+    const std::uint64_t altri = (valori | (valori + 0x7676767676767676)) & 0x8080808080808080;
+    const int quante = altri == 0 ? 8 : std::countr_zero(altri) / 8;
+    if (quante == 0) {
+      return p;
+    }
+    // Shifting the digits to the top leaves zeros before them.
+    mantissa = mantissa * kPotenzeIntere[quante] + ValoreDiOtto(valori << (8 * (8 - quante)));
+    p += quante;
+    if (quante < 8) {
+      return p;
+    }
+  }
+}
+
 // The fast scan of a number held whole in memory: reads the longest prefix of
 // `inizio` that extraction would take, up to a NUL at the latest. The text
 // must be readable for eight bytes past that NUL.
-Token Scandisci(const char* inizio);
+inline Token Scandisci(const char* inizio) {
+  constexpr std::ptrdiff_t kCifreMassime = 19;  // any 19 digits fit in 64 bits
+  Token token{0, false, false, true, 0, 0};
+  const char* p = inizio;
+  if (*p == '+' || *p == '-') {
+    token.negativo = *p == '-';
+    ++p;
+  }
+  // With more than 19 digits the mantissa is not used.
+  const char* interi = p;
+  p = LeggiCifre(p, token.mantissa);
+  std::ptrdiff_t cifre = p - interi;
+  if (*p == '.') {
+    const char* decimali = ++p;
+    p = LeggiCifre(p, token.mantissa);
+    cifre += p - decimali;
+    // Bounded, so that adding the exponent below cannot overflow; a longer
+    // fraction is not exact anyway.
+    token.esponente = -static_cast<int>(std::min(p - decimali, kCifreMassime + 1));
+  }
+  token.esatto = cifre <= kCifreMassime;
+  token.valido = cifre > 0;
+  if (token.valido && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negativo = *p == '-';
+    if (*p == '+' || *p == '-') {
+      ++p;
+    }
+    const char* cifreEsponente = p;
+    int esponente = 0;
+    for (; Cifra09(*p); ++p) {
+      if (esponente < 100000) {  // far beyond any finite double; keep it from overflowing
+        esponente = esponente * 10 + static_cast<int>(Cifra(*p));
+      }
+    }
+    token.valido = p != cifreEsponente;
+    token.esponente += negativo ? -esponente : esponente;
+  }
+  token.lunghezza = static_cast<std::size_t>(p - inizio);
+  return token;
+}
 
 // Follows one number through text that comes in pieces, in bounded memory
 // however long the number is, and gathers its digits into a Decimale.
