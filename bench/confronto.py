@@ -1,10 +1,16 @@
 #!/usr/bin/env python3
 """Times media against the tools a user would reach for instead.
 
-Writes two files, of a million and of ten million random numbers between
--1000 and 1000 (one a line, six decimals, always the same seed), runs every
-tool on each file in turn, round after round, and prints each tool's median
-wall time, throughput, ratio to media and peak resident memory.
+Writes the input files once (always from the same seed), runs every tool on
+each file in turn, round after round, and prints for each tool its median wall
+time, throughput, time as a multiple of media's and peak resident memory, and
+whether it printed what media printed. Exits non-zero if the `>>` baseline
+ever printed something else.
+
+Regular files: random numbers between -1000 and 1000, one a line with six
+decimals, compared with datamash and mawk too. Hostile files: what a reader
+that holds a whole token, or rescans it, handles badly; compared with the
+`>>` loop only, since awk and datamash read lines, not numbers.
 """
 
 import argparse
@@ -13,21 +19,71 @@ import random
 import shutil
 import statistics
 import subprocess
+import sys
 import time
 
 SEME = 20261222
+MIB = 1 << 20
 
 
-def prepara(cartella, quanti):
-    """Writes numeri.txt with `quanti` numbers in `cartella`, once."""
+def numeri_casuali(quanti):
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            file.write(b"%.6f\n" % generatore.uniform(-1000, 1000))
+    return scrivi
+
+
+def ripeti(testa, pezzo, volte, coda):
+    """`testa`, then `pezzo` `volte` times, then `coda`."""
+    def scrivi(file):
+        file.write(testa)
+        blocco = pezzo * max(1, MIB // len(pezzo))
+        resto = volte
+        while resto > 0:
+            adesso = min(resto, len(blocco) // len(pezzo))
+            file.write(blocco[:adesso * len(pezzo)])
+            resto -= adesso
+        file.write(coda)
+    return scrivi
+
+
+def una_cifra(quanti):
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        cifre = [b"%d\n" % generatore.randrange(10) for _ in range(MIB)]
+        blocco = b"".join(cifre)
+        for inizio in range(0, quanti, MIB):
+            file.write(blocco[:2 * min(MIB, quanti - inizio)])
+    return scrivi
+
+
+# (folder, description, writer, regular)
+INGRESSI = [
+    ("1000000", "1,000,000 numbers %.6f", numeri_casuali(1_000_000), True),
+    ("10000000", "10,000,000 numbers %.6f", numeri_casuali(10_000_000), True),
+    ("cifre", "one number of 200,000,000 digits, then 3",
+     ripeti(b"", b"1234567890", 20_000_000, b"e-199999999 3\n"), False),
+    ("zeri_decimali", "0. then 200,000,000 zeros, then 1 3",
+     ripeti(b"0.", b"0", 200_000_000, b"1 3\n"), False),
+    ("esponente", "1e then an exponent of 100,000,000 zeros and 5, then 3",
+     ripeti(b"1e", b"0", 100_000_000, b"5 3\n"), False),
+    ("zeri_iniziali", "100,000,000 zeros, then .5 3",
+     ripeti(b"", b"0", 100_000_000, b".5 3\n"), False),
+    ("spazi", "100,000,000 bytes of white space only",
+     ripeti(b"", b" \n\t \r\n \v\f ", 10_000_000, b""), False),
+    ("una_cifra", "30,000,000 one-digit numbers, one a line", una_cifra(30_000_000), False),
+]
+
+
+def prepara(cartella, scrivi):
+    """Writes numeri.txt in `cartella` with `scrivi`, once."""
     os.makedirs(cartella, exist_ok=True)
     percorso = os.path.join(cartella, "numeri.txt")
     if not os.path.exists(percorso):
-        generatore = random.Random(SEME)
         temporaneo = percorso + ".tmp"
-        with open(temporaneo, "w") as file:
-            for _ in range(quanti):
-                file.write("%.6f\n" % generatore.uniform(-1000, 1000))
+        with open(temporaneo, "wb") as file:
+            scrivi(file)
         os.rename(temporaneo, percorso)
     return percorso
 
@@ -39,7 +95,7 @@ GNU_TIME = "/usr/bin/time"
 
 def esegui(comando, cartella, ingresso):
     """Runs `comando` once; returns wall seconds, peak RSS in KiB (or None)
-    and the first line of its output."""
+    and what it printed on both streams."""
     picco = os.path.join(cartella, "picco.txt")
     misura = [GNU_TIME, "-f", "%M", "-o", picco] if os.access(GNU_TIME, os.X_OK) else []
     with open(ingresso, "rb") as stdin:
@@ -51,7 +107,7 @@ def esegui(comando, cartella, ingresso):
     if misura:
         with open(picco) as file:
             kib = int(file.read().split()[-1])
-    return secondi, kib, esito.stdout.decode().strip().splitlines()[0]
+    return secondi, kib, (esito.stdout + esito.stderr).decode()
 
 
 def main():
@@ -59,46 +115,63 @@ def main():
     parametri.add_argument("--media", required=True)
     parametri.add_argument("--estrazione", required=True)
     parametri.add_argument("--dati", required=True)
-    parametri.add_argument("--giri", type=int, default=7)
+    parametri.add_argument("--giri", type=int, default=7, help="rounds on regular files")
+    parametri.add_argument("--giri-ostili", type=int, default=3, help="rounds on hostile files")
+    parametri.add_argument("--solo", help="only the inputs whose folder names contain this")
     argomenti = parametri.parse_args()
 
-    strumenti = [("media", [argomenti.media]),
-                 ("stream extraction", [argomenti.estrazione])]
+    media = ("media", [os.path.abspath(argomenti.media)])
+    estrazione = (">> loop", [os.path.abspath(argomenti.estrazione)])
+    altri = []
     if shutil.which("datamash"):
-        strumenti.append(("datamash mean 1", ["datamash", "mean", "1"]))
+        altri.append(("datamash mean 1", ["datamash", "mean", "1"]))
     if shutil.which("mawk"):
-        strumenti.append(("mawk", ["mawk", "{s+=$1} END {print s/NR}", "numeri.txt"]))
-    mancanti = {"datamash", "mawk"} - {c[0] for _, c in strumenti}
+        altri.append(("mawk", ["mawk", "{s+=$1} END {print s/NR}", "numeri.txt"]))
+    mancanti = {"datamash", "mawk"} - {c[0] for _, c in altri}
     if mancanti:
         print("not installed, left out:", ", ".join(sorted(mancanti)))
     if not os.access(GNU_TIME, os.X_OK):
         print("GNU time not installed: no peak memory")
 
-    for quanti in (1_000_000, 10_000_000):
-        cartella = os.path.join(argomenti.dati, str(quanti))
-        file = prepara(cartella, quanti)
+    diversi = []
+    for cartella, descrizione, scrivi, regolare in INGRESSI:
+        if argomenti.solo and argomenti.solo not in cartella:
+            continue
+        cartella = os.path.abspath(os.path.join(argomenti.dati, cartella))
+        file = prepara(cartella, scrivi)
         megabyte = os.path.getsize(file) / 1e6
+        strumenti = [media, estrazione] + (altri if regolare else [])
+        giri = argomenti.giri if regolare else argomenti.giri_ostili
         tempi = {nome: [] for nome, _ in strumenti}
-        memoria = {nome: None for nome, _ in strumenti}
-        risultati = {}
-        for _ in range(argomenti.giri):
+        memoria = {nome: 0 for nome, _ in strumenti}
+        uscite = {}
+        for _ in range(giri):
             for nome, comando in strumenti:
                 secondi, picco, uscita = esegui(comando, cartella, file)
                 tempi[nome].append(secondi)
-                if picco is not None:
-                    memoria[nome] = max(memoria[nome] or 0, picco)
-                risultati[nome] = uscita
+                memoria[nome] = None if picco is None else max(memoria[nome], picco)
+                uscite[nome] = uscita
+        if uscite[estrazione[0]] != uscite["media"]:
+            diversi.append(descrizione)
         riferimento = statistics.median(tempi["media"])
-        print("\n%d numbers, %.1f MB, median of %d runs each"
-              % (quanti, megabyte, argomenti.giri))
-        print("%-18s %9s %9s %10s %10s  %s"
+        print("\n%s: %.1f MB, median of %d runs each" % (descrizione, megabyte, giri))
+        print("media printed: %s" % " / ".join(uscite["media"].splitlines()))
+        print("%-16s %9s %9s %9s %9s  %s"
               % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
         for nome, _ in strumenti:
             mediana = statistics.median(tempi[nome])
             picco = "n/a" if memoria[nome] is None else "%.1f" % (memoria[nome] / 1024)
-            print("%-18s %9.3f %9.0f %10.2f %10s  %s"
-                  % (nome, mediana, megabyte / mediana, mediana / riferimento,
-                     picco, risultati[nome]))
+            if nome == "media":
+                uguale = ""
+            elif nome == estrazione[0]:
+                uguale = "same" if uscite[nome] == uscite["media"] else "DIFFERENT"
+            else:
+                uguale = uscite[nome].strip().splitlines()[0]
+            print("%-16s %9.3f %9.0f %9.2f %9s  %s"
+                  % (nome, mediana, megabyte / mediana, mediana / riferimento, picco, uguale))
+    if diversi:
+        print("\nthe >> loop printed something else on:", "; ".join(diversi))
+        sys.exit(1)
 
 
 if __name__ == "__main__":
