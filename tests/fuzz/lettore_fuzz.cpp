@@ -33,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dime
     return 0;
   }
   const std::size_t blocco = dati[0] % 16 + 1;
-  const std::string testo = dati[0] & 0x10 ? Espandi(dati + 1, dimensione - 1)
-                                           : std::string(reinterpret_cast<const char*>(dati + 1),
-                                                         dimensione - 1);
+  const std::string testo =
+      dati[0] & 0x10 ? Espandi(dati + 1, dimensione - 1)
+                     : std::string(reinterpret_cast<const char*>(dati + 1), dimensione - 1);
   const Lettura attesa = ConEstrazione(testo);
   if (!Identiche(ConLettore(testo, blocco), attesa) ||
       !Identiche(ConLettore(testo, LettoreNumeri::kDimensioneBlocco), attesa)) {
