@@ -14,6 +14,7 @@ that holds a whole token, or rescans it, handles badly; compared with the
 """
 
 import argparse
+import json
 import os
 import random
 import shutil
@@ -118,6 +119,7 @@ def main():
     parametri.add_argument("--giri", type=int, default=7, help="rounds on regular files")
     parametri.add_argument("--giri-ostili", type=int, default=3, help="rounds on hostile files")
     parametri.add_argument("--solo", help="only the inputs whose folder names contain this")
+    parametri.add_argument("--risultati", help="also write the figures to this JSON file")
     argomenti = parametri.parse_args()
 
     media = ("media", [os.path.abspath(argomenti.media)])
@@ -134,6 +136,7 @@ def main():
         print("GNU time not installed: no peak memory")
 
     diversi = []
+    risultati = []
     for cartella, descrizione, scrivi, regolare in INGRESSI:
         if argomenti.solo and argomenti.solo not in cartella:
             continue
@@ -158,6 +161,10 @@ def main():
         print("media printed: %s" % " / ".join(uscite["media"].splitlines()))
         print("%-16s %9s %9s %9s %9s  %s"
               % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
+        risultati.append({"ingresso": descrizione, "megabyte": megabyte, "giri": giri,
+                          "strumenti": {nome: {"mediana": statistics.median(tempi[nome]),
+                                               "picco_kib": memoria[nome]}
+                                        for nome, _ in strumenti}})
         for nome, _ in strumenti:
             mediana = statistics.median(tempi[nome])
             picco = "n/a" if memoria[nome] is None else "%.1f" % (memoria[nome] / 1024)
@@ -169,6 +176,9 @@ def main():
                 uguale = uscite[nome].strip().splitlines()[0]
             print("%-16s %9.3f %9.0f %9.2f %9s  %s"
                   % (nome, mediana, megabyte / mediana, mediana / riferimento, picco, uguale))
+    if argomenti.risultati:
+        with open(argomenti.risultati, "w") as file:
+            json.dump(risultati, file, indent=1)
     if diversi:
         print("\nthe >> loop printed something else on:", "; ".join(diversi))
         sys.exit(1)
