@@ -1,13 +1,22 @@
 #include "blocchi.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 BlocchiDiTesto::BlocchiDiTesto(std::istream& sorgente, std::size_t capacita)
     : sorgente_(sorgente),
       capacita_(capacita > 0 ? capacita : 1),
-      buffer_(std::make_unique<char[]>(capacita_ + kMargine)) {}
+      buffer_(std::make_unique<char[]>(2 * kAllineamento + capacita_ + kMargine)) {
+  const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kAllineamento;
+  allineato_ = buffer_.get() + kAllineamento + (-indirizzo & (kAllineamento - 1));
+  Chiudi();
+  esaurita_ = false;
+}
 
 bool BlocchiDiTesto::Riempi() {
-  fine_ = 0;
-  buffer_[0] = '\0';
+  inizio_ = fine_ = allineato_;
+  *fine_ = '\0';
   if (esaurita_) {
     return false;
   }
@@ -19,31 +28,37 @@ bool BlocchiDiTesto::Riempi() {
   }
   // Then what the stream has at hand. A stream buffer may report its buffered
   // bytes and the rest of a file apart (an unbuffered file first reports the
-  // one byte that peek read), so ask until it has nothing more.
-  while (fine_ < capacita_) {
-    const auto letti =
-        sorgente_.readsome(buffer_.get() + fine_, static_cast<std::streamsize>(capacita_ - fine_));
-    if (letti <= 0) {
-      break;
-    }
-    fine_ += static_cast<std::size_t>(letti);
+  // one byte that peek read), so ask until it has nothing more. The first few
+  // bytes go just before the aligned address, so that a long read into the
+  // block lands aligned: the kernel copies to it several times faster.
+  auto testa = sorgente_.readsome(allineato_ - kAllineamento,
+                                  static_cast<std::streamsize>(std::min(kAllineamento, capacita_)));
+  if (testa > 0) {
+    const auto quanti = static_cast<std::size_t>(testa);
+    inizio_ = allineato_ - quanti;
+    std::memmove(inizio_, allineato_ - kAllineamento, quanti);
+  }
+  while (static_cast<std::size_t>(fine_ - inizio_) < capacita_ && testa > 0) {
+    const auto spazio = capacita_ - static_cast<std::size_t>(fine_ - inizio_);
+    testa = sorgente_.readsome(fine_, static_cast<std::streamsize>(spazio));
+    fine_ += testa > 0 ? testa : 0;
   }
   // A stream buffer with no buffer of its own (std::cin kept in step with C
   // stdio) has nothing at hand, although peek saw a byte: take that byte.
-  if (fine_ == 0) {
+  if (inizio_ == fine_) {
     const Tratti::int_type byte = sorgente_.get();
     if (byte == Tratti::eof()) {
       esaurita_ = true;
       return false;
     }
-    buffer_[fine_++] = Tratti::to_char_type(byte);
+    *fine_++ = Tratti::to_char_type(byte);
   }
-  buffer_[fine_] = '\0';
+  *fine_ = '\0';
   return true;
 }
 
 void BlocchiDiTesto::Chiudi() {
   esaurita_ = true;
-  fine_ = 0;
-  buffer_[0] = '\0';
+  inizio_ = fine_ = allineato_;
+  *fine_ = '\0';
 }

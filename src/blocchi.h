@@ -11,9 +11,9 @@
 // stream can give at once; on a pipe, what has arrived is handed on without
 // waiting for a full block. The buffer never grows.
 //
-// The bytes of a block are followed by a NUL and padding, so that sixteen
-// bytes can be loaded from any position up to that NUL: scans stop at it
-// without checking bounds.
+// The bytes of a block are followed by a NUL and padding, so that 32 bytes
+// can be loaded from any position up to that NUL: scans stop at it without
+// checking bounds.
 class BlocchiDiTesto {
  public:
   BlocchiDiTesto(std::istream& sorgente, std::size_t capacita);
@@ -26,16 +26,19 @@ class BlocchiDiTesto {
   // Empties the block and refuses any further refill.
   void Chiudi();
 
-  const char* Inizio() const { return buffer_.get(); }
-  const char* Fine() const { return buffer_.get() + fine_; }
+  const char* Inizio() const { return inizio_; }
+  const char* Fine() const { return fine_; }
 
  private:
-  static constexpr std::size_t kMargine = 16;  // the final NUL and padding
+  static constexpr std::size_t kMargine = 32;  // the final NUL and padding
+  static constexpr std::size_t kAllineamento = 64;
 
   std::istream& sorgente_;
   std::size_t capacita_;
   std::unique_ptr<char[]> buffer_;
-  std::size_t fine_ = 0;   // bytes in the block
+  char* allineato_;  // 64-byte aligned, with 64 bytes of room before it
+  char* inizio_;
+  char* fine_;
   bool esaurita_ = false;  // the stream has no more bytes to give
 };
 

@@ -4,6 +4,7 @@
 #ifndef CONVERSIONE_H
 #define CONVERSIONE_H
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
@@ -19,6 +20,20 @@ inline constexpr double kPotenzeDiDieci[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5, 
                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+// -numero when `negativo`, for a numero without sign, with no branch on the
+// sign: half the numbers of a file may be negative, in no order a processor
+// can predict.
+inline double ConSegno(bool negativo, double numero) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(numero) |
+                               (std::uint64_t{negativo} << 63));
+}
+
+// The same for an integer of at most 63 bits.
+inline std::int64_t ConSegno(bool negativo, std::uint64_t intero) {
+  const auto meno = -static_cast<std::int64_t>(negativo);  // all ones, or 0
+  return (static_cast<std::int64_t>(intero) ^ meno) - meno;
+}
+
 inline bool Esatta(bool negativo, std::uint64_t mantissa, std::int64_t esponente, double& numero) {
   if (!kAritmeticaIEEE || mantissa > kMantissaEsatta || esponente < -22 || esponente > 22) {
     return false;
@@ -26,7 +41,7 @@ inline bool Esatta(bool negativo, std::uint64_t mantissa, std::int64_t esponente
   const auto valore = static_cast<double>(mantissa);
   const double scalato =
       esponente < 0 ? valore / kPotenzeDiDieci[-esponente] : valore * kPotenzeDiDieci[esponente];
-  numero = negativo ? -scalato : scalato;
+  numero = ConSegno(negativo, scalato);
   return true;
 }
 

@@ -1,43 +1,137 @@
 #include "lettore.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
 #include "conversione.h"
 #include "scansione.h"
+#include "somma.h"
 
 LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco)
-    : blocchi_(sorgente, dimensioneBlocco), posizione_(blocchi_.Inizio()) {}
+    : blocchi_(sorgente, dimensioneBlocco) {}
 
-bool LettoreNumeri::Leggi(double& numero) {
-  const char* p = posizione_;
+#if MEDIA_SSE2
+namespace {
+
+// Words 64 bytes at a time, from `p`, at a blank or at a word's start, while
+// 64 bytes are left before `fine`. Where each word starts, how long it is and
+// whether it is a plain number ([+-] digits [. digits], with at most eight
+// digits each side of the point) comes from bitmaps of the window, so that
+// reading a word does not wait for the end of the word before. Returns where
+// it stopped: at a word it leaves to the scan of one token at a time (any
+// other shape of number, a word that is not followed by a blank, junk), or
+// where fewer than 64 bytes are left.
+[[gnu::always_inline]] inline const char* LeggiParole(const char* p, const char* fine,
+                                                      SommaEsatta& somma, std::int64_t& conteggio) {
+  constexpr std::uint64_t kPrimi48 = (std::uint64_t{1} << 48) - 1;
+  while (fine - p >= 64) {
+    const Mappe mappe = MappeDi(p);
+    const std::uint64_t inizi = ~mappe.spazi & ((mappe.spazi << 1) | 1);
+    // Words that start in the first 48 bytes end in the window, if they are
+    // short enough to take here.
+    for (std::uint64_t primi = inizi & kPrimi48; primi != 0; primi &= primi - 1) {
+      const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
+      const std::uint64_t dopo = mappe.spazi >> inizio;
+      const auto lunghezza = static_cast<unsigned>(std::countr_zero(dopo | (1ULL << 63)));
+      const std::uint64_t parola = ((std::uint64_t{1} << lunghezza) - 1) << inizio;
+      const std::uint64_t segno = mappe.segni & parola & (std::uint64_t{1} << inizio);
+      const std::uint64_t altri = parola & ~mappe.cifre & ~segno;  // at most one point
+      if (lunghezza > 16 || (altri & ~mappe.punti) != 0 || (altri & (altri - 1)) != 0 ||
+          (parola & mappe.cifre) == 0) {
+        return p + inizio;
+      }
+      const unsigned cifre = inizio + (segno != 0);
+      const unsigned punto =
+          altri != 0 ? static_cast<unsigned>(std::countr_zero(altri)) : inizio + lunghezza;
+      const unsigned interi = punto - cifre;
+      const unsigned decimali = altri != 0 ? inizio + lunghezza - punto - 1 : 0;
+      if (interi > 8 || decimali > 8) {
+        return p + inizio;
+      }
+      const std::uint64_t mantissa = ValoreDiCifre(p + cifre, interi) * kPotenzeIntere[decimali] +
+                                     ValoreDiCifre(p + punto + 1, decimali);
+      if (mantissa > kMantissaEsatta) {
+        return p + inizio;
+      }
+      const bool negativo = p[inizio] == '-';
+      if (decimali == 0) {
+        somma.Intero(ConSegno(negativo, mantissa));
+      } else {
+        somma.Reale(ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
+      }
+      ++conteggio;
+    }
+    // On from the first word not taken; past the window if there is none.
+    const std::uint64_t resto = inizi & ~kPrimi48;
+    p += resto != 0 ? std::countr_zero(resto) : 64;
+  }
+  return p;
+}
+
+}  // namespace
+#endif
+
+Lettura LettoreNumeri::LeggiTutti() {
+  // The position, the block's end, the sum and the count stay in registers:
+  // everything that is not a short number inside the block is out of line.
+  SommaEsatta somma;
+  std::int64_t conteggio = 0;
+  const char* p = blocchi_.Inizio();
+  const char* fine = blocchi_.Fine();
   for (;;) {
+#if MEDIA_SSE2
+    if (fine - p >= 64) {
+      p = LeggiParole(p, fine, somma, conteggio);
+    }
+#endif
     p = SaltaSpazi(p);
-    if (p != blocchi_.Fine()) {
+    const Token token = Scandisci(p);
+    const char* dopo = p + token.lunghezza;
+    // A number that reaches the block's end may go on in the next block.
+    if (dopo != fine && token.valido && token.esatto) [[likely]] {
+      if (token.esponente == 0 && token.mantissa <= kMantissaEsatta) {
+        somma.Intero(ConSegno(token.negativo, token.mantissa));
+        ++conteggio;
+        p = dopo;
+        continue;
+      }
+      double numero;
+      if (ConvertiRapido(token, numero)) {
+        somma.Reale(numero);
+        ++conteggio;
+        p = dopo;
+        continue;
+      }
+    }
+    if (p == fine) {  // nothing but blanks left in the block
+      if (!blocchi_.Riempi()) {
+        break;
+      }
+      p = blocchi_.Inizio();
+      fine = blocchi_.Fine();
+      continue;
+    }
+    double numero;
+    p = LeggiLungo(p, numero);
+    if (p == nullptr) {
       break;
     }
-    if (!blocchi_.Riempi()) {
-      posizione_ = blocchi_.Inizio();
-      return false;
-    }
-    p = blocchi_.Inizio();
+    fine = blocchi_.Fine();
+    somma.Reale(numero);
+    ++conteggio;
   }
-  // The common case: a short number that ends inside the block. One that
-  // reaches the block's end may go on in the next block.
-  const Token token = Scandisci(p);
-  const char* dopo = p + token.lunghezza;
-  if (dopo != blocchi_.Fine() && token.valido && ConvertiRapido(token, numero)) {
-    posizione_ = dopo;
-    return true;
-  }
-  posizione_ = p;
-  return LeggiLungo(numero);
+  blocchi_.Chiudi();
+  return {conteggio, somma.Totale()};
 }
 
 // Everything else, from the token's start: numbers that cross into the next
 // blocks, that have many digits or an exponent past the exact range, and
 // tokens that are not numbers. The scan keeps what it needs of the token in
-// bounded state, so each block is scanned once and then replaced.
-bool LettoreNumeri::LeggiLungo(double& numero) {
+// bounded state, so each block is scanned once and then replaced. Returns
+// where the number ends, or null when the read fails.
+const char* LettoreNumeri::LeggiLungo(const char* p, double& numero) {
   ScansioneNumero scansione;
-  const char* p = posizione_;
   for (;;) {
     p = scansione.Continua(p);
     if (p != blocchi_.Fine()) {
@@ -49,11 +143,8 @@ bool LettoreNumeri::LeggiLungo(double& numero) {
     }
     p = blocchi_.Inizio();
   }
-  posizione_ = p;
   if (!scansione.Concludi() || !Converti(scansione.Numero(), numero)) {
-    blocchi_.Chiudi();
-    posizione_ = blocchi_.Inizio();
-    return false;
+    return nullptr;
   }
-  return true;
+  return p;
 }

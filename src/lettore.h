@@ -3,9 +3,17 @@
 #define LETTORE_H
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 
 #include "blocchi.h"
+
+// How many numbers were read, and their sum as a double adding them one at a
+// time, in the order read, would give it.
+struct Lettura {
+  std::int64_t conteggio = 0;
+  double somma = 0.0;
+};
 
 // Scans numbers out of a stream, block by block, accepting exactly what the
 // formatted extraction of a double (`stream >> numero`, GCC's standard
@@ -13,23 +21,22 @@
 // fraction of the cost. Memory is fixed and time linear in the bytes read,
 // however long a number is.
 //
-// Like extraction, it stops for good at the first read that fails: end of
-// text, a token that does not begin like a number, or a number too large for
-// a double. An I/O error sets badbit on the stream, as extraction does.
+// Like extraction, it stops at the first read that fails: end of text, a
+// token that does not begin like a number, or a number too large for a
+// double. An I/O error sets badbit on the stream, as extraction does.
 class LettoreNumeri {
  public:
   static constexpr std::size_t kDimensioneBlocco = 128 * 1024;
 
   explicit LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco = kDimensioneBlocco);
 
-  // Stores the next number in `numero`; false when the read fails.
-  bool Leggi(double& numero);
+  // Reads numbers up to the first read that fails; once only.
+  Lettura LeggiTutti();
 
  private:
-  bool LeggiLungo(double& numero);
+  const char* LeggiLungo(const char* p, double& numero);
 
   BlocchiDiTesto blocchi_;
-  const char* posizione_;  // first unread byte of the block
 };
 
 #endif

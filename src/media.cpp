@@ -3,17 +3,16 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "lettore.h"
 
 double MediaDaFile(std::string nomeFile) {
   TipoErrore errore;
 
-  // A large buffer for the stream, so that the file is read in few calls.
-  std::vector<char> memoria(LettoreNumeri::kDimensioneBlocco);
+  // No buffer for the stream: the reader has a block of its own, which the
+  // stream then fills straight from the file, so each byte is copied once.
   std::ifstream file;
-  file.rdbuf()->pubsetbuf(memoria.data(), static_cast<std::streamsize>(memoria.size()));
+  file.rdbuf()->pubsetbuf(nullptr, 0);
   file.open(nomeFile, std::ios::in);
   if (file.fail()) {
     errore.codice = 1;
@@ -21,15 +20,11 @@ double MediaDaFile(std::string nomeFile) {
     throw errore;
   }
 
-  // 64-bit: a 32-bit count would overflow on files of more than 2^31 numbers.
-  std::int64_t conteggio = 0;
-  double somma = 0.0;
-  double numero;
+  // The count is 64-bit: a 32-bit count would overflow on files of more than
+  // 2^31 numbers. The sum is the one that adding each number to a double in
+  // turn gives.
   LettoreNumeri lettore(file);
-  while (lettore.Leggi(numero)) {
-    somma += numero;
-    ++conteggio;
-  }
+  const auto [conteggio, somma] = lettore.LeggiTutti();
 
   // A failed read ends the loop; only an I/O error (bad) is a failure itself.
   if (file.bad()) {

@@ -16,7 +16,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// SSE2 is in every x86-64; MEDIA_SENZA_SIMD builds the portable paths alone,
+// so that they can be tested on such a machine too.
+#if defined(__SSE2__) && !defined(MEDIA_SENZA_SIMD)
+#define MEDIA_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -26,15 +29,15 @@
 inline bool Spazio(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 // Skips white space from `p` on and returns the first byte that is not, at
-// the latest the NUL after the text, which must be readable for sixteen bytes
-// past that NUL. Runs of blanks are taken sixteen bytes at a time where the
+// the latest the NUL after the text, which must be readable for 16 bytes past
+// that NUL. Runs of blanks are taken sixteen bytes at a time where the
 // machine has SSE2 (every x86-64 does).
 inline const char* SaltaSpazi(const char* p) {
   // Numbers are most often one blank apart.
   if (!Spazio(*p) || !Spazio(*++p)) {
     return p;
   }
-#if defined(__SSE2__)
+#if MEDIA_SSE2
   const __m128i tab = _mm_set1_epi8('\t');
   const __m128i quattro = _mm_set1_epi8('\r' - '\t');
   const __m128i blank = _mm_set1_epi8(' ');
@@ -143,6 +146,51 @@ inline Token Scandisci(const char* inizio) {
   token.lunghezza = static_cast<std::size_t>(p - inizio);
   return token;
 }
+
+// The value of the `n` digits (at most eight) at `p`.
+inline std::uint64_t ValoreDiCifre(const char* p, unsigned n) {
+  std::uint64_t byte;
+  std::memcpy(&byte, p, sizeof byte);
+  const std::uint64_t valori = byte - 0x3030303030303030;
+  return n == 0 ? 0 : ValoreDiOtto(valori << (8 * (8 - n)));
+}
+
+#if MEDIA_SSE2
+// What each of the 64 bytes from a position is, one bit a byte.
+struct Mappe {
+  std::uint64_t spazi;  // white space
+  std::uint64_t cifre;  // 0-9
+  std::uint64_t punti;  // .
+  std::uint64_t segni;  // + or -
+};
+
+inline Mappe MappeDi(const char* p) {
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i quattro = _mm_set1_epi8('\r' - '\t');
+  const __m128i zero = _mm_set1_epi8('0');
+  const __m128i nove = _mm_set1_epi8(9);
+  Mappe mappe{0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i daTab = _mm_sub_epi8(byte, tab);  // \t-\r become 0-4
+    const __m128i daZero = _mm_sub_epi8(byte, zero);
+    const __m128i spazi = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8(' ')),
+                                       _mm_cmpeq_epi8(_mm_min_epu8(daTab, quattro), daTab));
+    const __m128i cifre = _mm_cmpeq_epi8(_mm_min_epu8(daZero, nove), daZero);
+    const __m128i punti = _mm_cmpeq_epi8(byte, _mm_set1_epi8('.'));
+    const __m128i segni = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8('-')),
+                                       _mm_cmpeq_epi8(byte, _mm_set1_epi8('+')));
+    const auto bit = [i](__m128i maschera) {
+      return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(maschera))} << (16 * i);
+    };
+    mappe.spazi |= bit(spazi);
+    mappe.cifre |= bit(cifre);
+    mappe.punti |= bit(punti);
+    mappe.segni |= bit(segni);
+  }
+  return mappe;
+}
+#endif
 
 // Follows one number through text that comes in pieces, in bounded memory
 // however long the number is, and gathers its digits into a Decimale.

@@ -72,22 +72,11 @@ TEST(LettoreNumeriMemoria, UnNumeroDi64MiBNonFaCrescereIlBuffer) {
   std::istream sorgente(&enorme);
 
   const std::size_t prima = allocati;
-  double primo = 0;
-  double secondo = 0;
-  double altro = 0;
-  bool letti = false;
-  bool fine = false;
-  {
-    LettoreNumeri lettore(sorgente);
-    letti = lettore.Leggi(primo) && lettore.Leggi(secondo);
-    fine = !lettore.Leggi(altro);
-  }
+  const Lettura lettura = LettoreNumeri(sorgente).LeggiTutti();
   const std::size_t durante = allocati - prima;
 
-  EXPECT_TRUE(letti);
-  EXPECT_TRUE(fine);
-  EXPECT_EQ(primo, 1.0);
-  EXPECT_EQ(secondo, 3.0);
+  EXPECT_EQ(lettura.conteggio, 2);
+  EXPECT_EQ(lettura.somma, 4.0);
   // The block and little else: far below the number's length.
   EXPECT_LE(durante, LettoreNumeri::kDimensioneBlocco + 4096) << durante << " bytes allocated";
 }

@@ -10,36 +10,24 @@
 
 #include "lettore.h"
 
-// What a loop of reads makes of a text: how many numbers, and their sum.
-struct Lettura {
-  std::int64_t conteggio = 0;
-  double somma = 0.0;
-};
-
 // Equal counts and bit-identical sums.
 inline bool Identiche(const Lettura& a, const Lettura& b) {
   return a.conteggio == b.conteggio && std::memcmp(&a.somma, &b.somma, sizeof(double)) == 0;
 }
 
-// Adds up the numbers that `leggi` gives until it fails.
-template <class Leggi>
-Lettura Somma(Leggi leggi) {
+// The numbers that extraction reads until it fails, added up one by one.
+inline Lettura ConEstrazione(std::istream& sorgente) {
   Lettura lettura;
   double numero;
-  while (leggi(numero)) {
+  while (sorgente >> numero) {
     lettura.somma += numero;
     ++lettura.conteggio;
   }
   return lettura;
 }
 
-inline Lettura ConEstrazione(std::istream& sorgente) {
-  return Somma([&](double& numero) { return static_cast<bool>(sorgente >> numero); });
-}
-
 inline Lettura ConLettore(std::istream& sorgente, std::size_t dimensioneBlocco) {
-  LettoreNumeri lettore(sorgente, dimensioneBlocco);
-  return Somma([&](double& numero) { return lettore.Leggi(numero); });
+  return LettoreNumeri(sorgente, dimensioneBlocco).LeggiTutti();
 }
 
 inline Lettura ConEstrazione(const std::string& testo) {

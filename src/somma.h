@@ -1,0 +1,52 @@
+// A running sum with the bits of a double sum, at integer speed where it can.
+#ifndef SOMMA_H
+#define SOMMA_H
+
+#include <cstdint>
+
+// Adds numbers as `somma += numero` on a double would, one at a time in the
+// order given. While every number so far is an integer and every partial sum
+// is within 2^53 in magnitude, each of those double additions is exact, so a
+// 64-bit integer sum holds the same value, and costs a cycle instead of a
+// floating-point addition's latency. The first number or partial sum outside
+// that turns it into a double sum for good, from the exact value so far.
+class SommaEsatta {
+ public:
+  // `intero` within 2^53 in magnitude.
+  void Intero(std::int64_t intero) {
+    if (interi_) {
+      const std::int64_t nuova = intera_ + intero;
+      if (nuova >= -kLimite && nuova <= kLimite) {
+        intera_ = nuova;
+        return;
+      }
+      PassaAiReali();
+    }
+    reale_ += static_cast<double>(intero);
+  }
+
+  void Reale(double numero) {
+    if (interi_) {
+      PassaAiReali();
+    }
+    reale_ += numero;
+  }
+
+  double Totale() const { return interi_ ? static_cast<double>(intera_) : reale_; }
+
+ private:
+  static constexpr std::int64_t kLimite = std::int64_t{1} << 53;
+
+  // A double sum is never -0 here (it starts at +0 and holds no -0 until two
+  // are added), so adding an integer 0 for a -0 read changes nothing.
+  void PassaAiReali() {
+    reale_ = static_cast<double>(intera_);
+    interi_ = false;
+  }
+
+  bool interi_ = true;
+  std::int64_t intera_ = 0;
+  double reale_ = 0.0;
+};
+
+#endif
