@@ -7,9 +7,9 @@
 BlocchiDiTesto::BlocchiDiTesto(std::istream& sorgente, std::size_t capacita)
     : sorgente_(sorgente),
       capacita_(capacita > 0 ? capacita : 1),
-      buffer_(std::make_unique<char[]>(2 * kAllineamento + capacita_ + kMargine)) {
-  const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kAllineamento;
-  allineato_ = buffer_.get() + kAllineamento + (-indirizzo & (kAllineamento - 1));
+      buffer_(std::make_unique<char[]>(kPrima + kAllineamento + capacita_ + kMargine)) {
+  const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kPrima;
+  allineato_ = buffer_.get() + kPrima + (-indirizzo & (kAllineamento - 1));
   Chiudi();
   esaurita_ = false;
 }

@@ -13,7 +13,7 @@
 //
 // The bytes of a block are followed by a NUL and padding, so that 32 bytes
 // can be loaded from any position up to that NUL: scans stop at it without
-// checking bounds.
+// checking bounds. 16 bytes before the block can be loaded too.
 class BlocchiDiTesto {
  public:
   BlocchiDiTesto(std::istream& sorgente, std::size_t capacita);
@@ -32,11 +32,12 @@ class BlocchiDiTesto {
  private:
   static constexpr std::size_t kMargine = 32;  // the final NUL and padding
   static constexpr std::size_t kAllineamento = 64;
+  static constexpr std::size_t kPrima = kAllineamento + 16;  // room before the aligned address
 
   std::istream& sorgente_;
   std::size_t capacita_;
   std::unique_ptr<char[]> buffer_;
-  char* allineato_;  // 64-byte aligned, with 64 bytes of room before it
+  char* allineato_;  // 64-byte aligned, kPrima bytes into the buffer at least
   char* inizio_;
   char* fine_;
   bool esaurita_ = false;  // the stream has no more bytes to give

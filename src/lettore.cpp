@@ -16,9 +16,9 @@ namespace {
 
 // Words 64 bytes at a time, from `p`, at a blank or at a word's start, while
 // 64 bytes are left before `fine`. Where each word starts, how long it is and
-// whether it is a plain number ([+-] digits [. digits], with at most eight
-// digits each side of the point) comes from bitmaps of the window, so that
-// reading a word does not wait for the end of the word before. Returns where
+// whether it is a plain number ([+-] digits [. digits], at most 16 digits)
+// comes from bitmaps of the window, so that reading a word does not wait for
+// the end of the word before. Returns where
 // it stopped: at a word it leaves to the scan of one token at a time (any
 // other shape of number, a word that is not followed by a blank, junk), or
 // where fewer than 64 bytes are left.
@@ -32,29 +32,28 @@ namespace {
     // short enough to take here.
     for (std::uint64_t primi = inizi & kPrimi48; primi != 0; primi &= primi - 1) {
       const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
-      const std::uint64_t dopo = mappe.spazi >> inizio;
-      const auto lunghezza = static_cast<unsigned>(std::countr_zero(dopo | (1ULL << 63)));
-      const std::uint64_t parola = ((std::uint64_t{1} << lunghezza) - 1) << inizio;
-      const std::uint64_t segno = mappe.segni & parola & (std::uint64_t{1} << inizio);
-      const std::uint64_t altri = parola & ~mappe.cifre & ~segno;  // at most one point
-      if (lunghezza > 16 || (altri & ~mappe.punti) != 0 || (altri & (altri - 1)) != 0 ||
-          (parola & mappe.cifre) == 0) {
+      // The word's bits: from its start up to the first blank after it.
+      const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
+      const std::uint64_t parola = (spaziDopo & -spaziDopo) - (std::uint64_t{1} << inizio);
+      const char primo = p[inizio];
+      const bool segno = primo == '-' || primo == '+';
+      const std::uint64_t altri = parola & ~mappe.cifre;  // the sign, then at most one point
+      const std::uint64_t dopoSegno = altri & ~(std::uint64_t{segno} << inizio);
+      const auto lunghezza = static_cast<unsigned>(std::countr_zero(spaziDopo)) - inizio;
+      const bool punto = dopoSegno != 0;
+      const unsigned cifre = lunghezza - segno - punto;
+      if (spaziDopo == 0 || cifre - 1 >= 16 || (dopoSegno & ~mappe.punti) != 0 ||
+          (dopoSegno & (dopoSegno - 1)) != 0) {
         return p + inizio;
       }
-      const unsigned cifre = inizio + (segno != 0);
-      const unsigned punto =
-          altri != 0 ? static_cast<unsigned>(std::countr_zero(altri)) : inizio + lunghezza;
-      const unsigned interi = punto - cifre;
-      const unsigned decimali = altri != 0 ? inizio + lunghezza - punto - 1 : 0;
-      if (interi > 8 || decimali > 8) {
-        return p + inizio;
-      }
-      const std::uint64_t mantissa = ValoreDiCifre(p + cifre, interi) * kPotenzeIntere[decimali] +
-                                     ValoreDiCifre(p + punto + 1, decimali);
+      const char* dopo = p + inizio + lunghezza;
+      const unsigned decimali =
+          punto ? inizio + lunghezza - 1 - static_cast<unsigned>(std::countr_zero(dopoSegno)) : 0;
+      const std::uint64_t mantissa = ValoreAllineato(dopo, cifre, decimali, punto);
       if (mantissa > kMantissaEsatta) {
         return p + inizio;
       }
-      const bool negativo = p[inizio] == '-';
+      const bool negativo = primo == '-';
       if (decimali == 0) {
         somma.Intero(ConSegno(negativo, mantissa));
       } else {

@@ -190,6 +190,52 @@ inline Mappe MappeDi(const char* p) {
   }
   return mappe;
 }
+
+// Masks of 16 bytes: kPrimi[n] selects the first n bytes.
+struct TabellaPrimi {
+  alignas(16) std::uint8_t byte[17][16];
+  constexpr TabellaPrimi() : byte{} {
+    for (int n = 0; n <= 16; ++n) {
+      for (int i = 0; i < n; ++i) {
+        byte[n][i] = 0xFF;
+      }
+    }
+  }
+};
+inline constexpr TabellaPrimi kPrimi;
+
+inline __m128i Primi(unsigned n) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(kPrimi.byte[n]));
+}
+
+// The digits of a plain number that ends just before `fine`, without its
+// point, as an integer: `cifre` digits in all (at most 16), `decimali` of them
+// after a point when `punto`. Reads the 16 bytes before `fine`.
+inline std::uint64_t ValoreAllineato(const char* fine, unsigned cifre, unsigned decimali,
+                                     bool punto) {
+  // Right-aligned: the last digit in byte 15. The digits before the point
+  // move one byte on, over it.
+  const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
+  const __m128i prima = Primi(punto ? 16 - decimali : 0);  // bytes up to the point
+  const __m128i chiuso =
+      _mm_or_si128(_mm_and_si128(prima, _mm_slli_si128(byte, 1)), _mm_andnot_si128(prima, byte));
+  // Only the number's digits, as 0-9.
+  const __m128i valori =
+      _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
+  // Pairs, fours and eights of digits: each step multiplies the more
+  // significant half and adds the other.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i dieci = _mm_set1_epi32(0x0001000A);      // 10, 1
+  const __m128i cento = _mm_set1_epi32(0x00010064);      // 100, 1
+  const __m128i diecimila = _mm_set1_epi32(0x00012710);  // 10000, 1
+  const __m128i coppie = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(valori, zero), dieci),
+                                         _mm_madd_epi16(_mm_unpackhi_epi8(valori, zero), dieci));
+  const __m128i quattro = _mm_madd_epi16(coppie, cento);
+  const __m128i otto = _mm_madd_epi16(_mm_packs_epi32(quattro, quattro), diecimila);
+  const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
+  const auto basse = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(otto, 4)));
+  return std::uint64_t{alte} * 100000000 + basse;
+}
 #endif
 
 // Follows one number through text that comes in pieces, in bounded memory
