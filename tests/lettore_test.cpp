@@ -31,7 +31,10 @@ namespace {
 
 using namespace std::string_literals;
 
-const std::vector<std::size_t> kBlocchi = {1, 2, 3, 7, 16, LettoreNumeri::kDimensioneBlocco};
+// Blocks so small that every token crosses an edge, blocks whose edges fall
+// inside the 64-byte windows that words are read in, and the default.
+const std::vector<std::size_t> kBlocchi = {
+    1, 2, 3, 7, 16, 70, 100, 129, LettoreNumeri::kDimensioneBlocco};
 
 std::string Visibile(const std::string& testo) {
   std::string risultato;
@@ -60,10 +63,14 @@ testing::AssertionResult LettoCome(const Lettura& attesa, const std::string& tes
          << attesa.somma;
 }
 
+// Also with blanks after the text: a short text is then read word by word
+// in 64-byte windows, not only token by token near the block's end.
 void ConfrontaConEstrazione(const std::string& testo) {
-  const Lettura attesa = ConEstrazione(testo);
-  for (const std::size_t blocco : kBlocchi) {
-    EXPECT_TRUE(LettoCome(attesa, testo, blocco));
+  for (const std::string& variante : {testo, testo + std::string(80, ' ')}) {
+    const Lettura attesa = ConEstrazione(variante);
+    for (const std::size_t blocco : kBlocchi) {
+      EXPECT_TRUE(LettoCome(attesa, variante, blocco));
+    }
   }
 }
 
@@ -142,7 +149,17 @@ const std::vector<std::string> kTokenDifficili = {
     "", " ", " \t\n\v\f\r ", "1\v2\f3\r4\t5\n6 7", "1\0 2"s, "\0 1"s, "1 \x80 2", "1\xff", "\xa0 1",
     "1\xa0 2", "1", "1\n", "\n\n4\n\n6\n\n",
     // Junk after a number.
-    "12abc 100", "4 6 x 100", "abc 1 2", "1;2", "1_000"};
+    "12abc 100", "4 6 x 100", "abc 1 2", "1;2", "1_000",
+    // The integer sum: at 2^53 and past it, and its switch to doubles at the
+    // first number that is not an integer or has an exponent.
+    "9007199254740992 1 1", "9007199254740991 1 1 1", "-9007199254740992 -1 -1 -1",
+    "4503599627370496 4503599627370496 1 1", "9007199254740993 1 1", "-9007199254740993 -1",
+    "9007199254740992 -9007199254740992 -9007199254740992 -1", "1 2 0.5 3", "1 2 1e0 3", "1 2 5. 3",
+    "5 -0 3", "-0 1", "1.0 9007199254740992 1", "0.5 9007199254740992 1 1", "9999999999999999 1",
+    "1234567890123456 7", "12345678.12345678 1", "-.5 +.5 -5. +5.",
+    // Words of up to 16 digits, and one more.
+    "1234567890123456", "12345678901234567", "0.000000000000001", "123456789.1234567",
+    "1.2345678901234567", "+1234567890123456", "-.1234567890123456"};
 
 TEST(LettoreNumeri, TokenDifficiliComeLEstrazione) {
   for (const std::string& testo : kTokenDifficili) {
@@ -236,6 +253,78 @@ TEST(LettoreNumeri, TestiCasualiComeLEstrazione) {
     }
   }
   // The texts must exercise the reader, not just stop at their first byte.
+  EXPECT_GT(numeriLetti, 200000);
+}
+
+// A word of a kind picked at random: mostly plain numbers of every shape the
+// 64-byte windows read (signs, 0-16 digits each side of a point), integers
+// near 2^53 that take the integer sum across it, and now and then a word
+// that the windows leave to the token scan (exponents, more digits, "1-2",
+// "1..2") or, rarely, one that stops reading.
+std::string ParolaCasuale(std::mt19937_64& generatore) {
+  const auto cifre = [&](std::size_t n) {
+    std::string testo;
+    for (std::size_t i = 0; i < n; ++i) {
+      testo += static_cast<char>('0' + generatore() % 10);
+    }
+    return testo;
+  };
+  const auto scelta = generatore() % 1000;
+  if (scelta < 600) {
+    static const char* const kSegni[] = {"", "", "", "-", "+"};
+    std::string parola = kSegni[generatore() % 5] + cifre(generatore() % 10);
+    if (generatore() % 3 != 0) {
+      parola += "." + cifre(generatore() % 10);
+    }
+    return parola.find_first_of("0123456789") == std::string::npos ? "0" : parola;
+  }
+  if (scelta < 800) {
+    const std::uint64_t vicino = (std::uint64_t{1} << 53) - (generatore() % 1000);
+    return (generatore() % 3 == 0 ? "-" : "") +
+           std::to_string(generatore() % 2 ? vicino : generatore() >> 11);
+  }
+  static const std::vector<std::string> kAltre = {"1e5",
+                                                  "-2.5E-3",
+                                                  "1-2",
+                                                  "1..2",
+                                                  "5.",
+                                                  ".5",
+                                                  "-0",
+                                                  "00000000000000000000001",
+                                                  "1+2",
+                                                  "7e+0",
+                                                  "+.5",
+                                                  "-5.",
+                                                  "0.1e1",
+                                                  "1.e2",
+                                                  "12345678901234567890"};
+  static const std::vector<std::string> kFermano = {"x",  "--1", "\x80", "\0"s,  ",5",
+                                                    "e5", ".",   "-.e",  "123e", "1.5."};
+  if (scelta < 999) {
+    return kAltre[generatore() % kAltre.size()];
+  }
+  return kFermano[generatore() % kFermano.size()];
+}
+
+TEST(LettoreNumeri, ParoleCasualiComeLEstrazione) {
+  std::mt19937_64 generatore(20261225);
+  static const char* const kSpazi[] = {" ", "\n", "  ", "\t", "\r\n", " \v\f "};
+  std::int64_t numeriLetti = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string testo;
+    const std::size_t parole = 10 + generatore() % 300;
+    for (std::size_t j = 0; j < parole; ++j) {
+      testo += ParolaCasuale(generatore) + kSpazi[generatore() % 6];
+    }
+    const Lettura attesa = ConEstrazione(testo);
+    numeriLetti += attesa.conteggio;
+    const std::size_t medio = 64 + generatore() % 200;
+    for (const std::size_t blocco :
+         {std::size_t{1 + generatore() % 16}, medio, LettoreNumeri::kDimensioneBlocco}) {
+      ASSERT_TRUE(LettoCome(attesa, testo, blocco));
+    }
+  }
+  // Most texts must be read far, not stop at their first words.
   EXPECT_GT(numeriLetti, 200000);
 }
 

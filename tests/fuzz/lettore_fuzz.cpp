@@ -1,9 +1,10 @@
 // libFuzzer harness: LettoreNumeri must read any text exactly as stream
-// extraction does. The first byte picks a small block size, so that tokens
-// cross block boundaries, and whether the text is expanded: then a byte 0x01
-// followed by a byte n repeats the character before it 64 (n + 1) times, so
-// that short inputs make tokens of thousands of characters. The text is also
-// read with the default block.
+// extraction does. The first byte picks a block size, small so that tokens
+// cross block boundaries (1-16 bytes) or a little over the 64-byte windows
+// that words are read in (64-259), and whether the text is expanded: then a
+// byte 0x01 followed by a byte n repeats the character before it 64 (n + 1)
+// times, so that short inputs make tokens of thousands of characters. The
+// text is also read with the default block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dime
   if (dimensione == 0) {
     return 0;
   }
-  const std::size_t blocco = dati[0] % 16 + 1;
+  const std::size_t blocco =
+      dati[0] & 0x20 ? 64 + 13 * std::size_t{dati[0] % 16u} : dati[0] % 16u + 1;
   const std::string testo =
       dati[0] & 0x10 ? Espandi(dati + 1, dimensione - 1)
                      : std::string(reinterpret_cast<const char*>(dati + 1), dimensione - 1);
