@@ -22,8 +22,16 @@ namespace {
 // it stopped: at a word it leaves to the scan of one token at a time (any
 // other shape of number, a word that is not followed by a blank, junk), or
 // where fewer than 64 bytes are left.
-[[gnu::always_inline]] inline const char* LeggiParole(const char* p, const char* fine,
-                                                      SommaEsatta& somma, std::int64_t& conteggio) {
+[[gnu::noinline]] const char* LeggiParole(const char* p, const char* fine, SommaEsatta& sommaFuori,
+                                          std::int64_t& conteggioFuori) {
+  // Locals, so that they stay in registers; written back on the way out.
+  SommaEsatta somma = sommaFuori;
+  std::int64_t conteggio = conteggioFuori;
+  const auto esci = [&](const char* dove) {
+    sommaFuori = somma;
+    conteggioFuori = conteggio;
+    return dove;
+  };
   constexpr std::uint64_t kPrimi48 = (std::uint64_t{1} << 48) - 1;
   while (fine - p >= 64) {
     const Mappe mappe = MappeDi(p);
@@ -35,23 +43,37 @@ namespace {
       // The word's bits: from its start up to the first blank after it.
       const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
       const std::uint64_t parola = (spaziDopo & -spaziDopo) - (std::uint64_t{1} << inizio);
+      const auto lunghezza = static_cast<unsigned>(std::countr_zero(spaziDopo)) - inizio;
+      const std::uint64_t altri = parola & ~mappe.cifre;
+      const char* dopo = p + inizio + lunghezza;
+      if (altri == 0) [[unlikely]] {  // digits alone
+        if (spaziDopo == 0 || lunghezza > 16) {
+          return esci(p + inizio);
+        }
+        const std::uint64_t intero = lunghezza == 1 ? static_cast<unsigned>(p[inizio] - '0')
+                                                    : ValoreAllineato(dopo, lunghezza, 0, false);
+        if (intero > kMantissaEsatta) {
+          return esci(p + inizio);
+        }
+        somma.Intero(static_cast<std::int64_t>(intero));
+        ++conteggio;
+        continue;
+      }
+      // A sign, then at most one point.
       const char primo = p[inizio];
       const bool segno = primo == '-' || primo == '+';
-      const std::uint64_t altri = parola & ~mappe.cifre;  // the sign, then at most one point
       const std::uint64_t dopoSegno = altri & ~(std::uint64_t{segno} << inizio);
-      const auto lunghezza = static_cast<unsigned>(std::countr_zero(spaziDopo)) - inizio;
       const bool punto = dopoSegno != 0;
       const unsigned cifre = lunghezza - segno - punto;
       if (spaziDopo == 0 || cifre - 1 >= 16 || (dopoSegno & ~mappe.punti) != 0 ||
           (dopoSegno & (dopoSegno - 1)) != 0) {
-        return p + inizio;
+        return esci(p + inizio);
       }
-      const char* dopo = p + inizio + lunghezza;
       const unsigned decimali =
           punto ? inizio + lunghezza - 1 - static_cast<unsigned>(std::countr_zero(dopoSegno)) : 0;
       const std::uint64_t mantissa = ValoreAllineato(dopo, cifre, decimali, punto);
       if (mantissa > kMantissaEsatta) {
-        return p + inizio;
+        return esci(p + inizio);
       }
       const bool negativo = primo == '-';
       if (decimali == 0) {
@@ -65,7 +87,7 @@ namespace {
     const std::uint64_t resto = inizi & ~kPrimi48;
     p += resto != 0 ? std::countr_zero(resto) : 64;
   }
-  return p;
+  return esci(p);
 }
 
 }  // namespace
