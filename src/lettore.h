@@ -7,6 +7,7 @@
 #include <istream>
 
 #include "blocchi.h"
+#include "parole.h"
 
 // How many numbers were read, and their sum as a double adding them one at a
 // time, in the order read, would give it.
@@ -28,7 +29,10 @@ class LettoreNumeri {
  public:
   static constexpr std::size_t kDimensioneBlocco = 128 * 1024;
 
-  explicit LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco = kDimensioneBlocco);
+  // `percorso` picks how blocks are read (the tests try each); one this
+  // machine cannot run falls back to the portable token scan.
+  explicit LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco = kDimensioneBlocco,
+                         Percorso percorso = PercorsoMigliore());
 
   // Reads numbers up to the first read that fails; once only.
   Lettura LeggiTutti();
@@ -37,6 +41,7 @@ class LettoreNumeri {
   const char* LeggiLungo(const char* p, double& numero);
 
   BlocchiDiTesto blocchi_;
+  Percorso percorso_;
 };
 
 #endif

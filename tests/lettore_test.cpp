@@ -50,17 +50,35 @@ std::string Visibile(const std::string& testo) {
   return risultato.size() > 200 ? risultato.substr(0, 200) + "..." : risultato;
 }
 
-// The reader, with blocks of `blocco` bytes, reads `testo` as extraction did.
+const char* Nome(Percorso percorso) {
+  switch (percorso) {
+    case Percorso::kPortabile:
+      return "portabile";
+    case Percorso::kSse2:
+      return "SSE2";
+    case Percorso::kAvx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+// The reader, with blocks of `blocco` bytes, reads `testo` as extraction did,
+// on every path this machine can run (blocks of fewer than 64 bytes have a
+// single one).
 testing::AssertionResult LettoCome(const Lettura& attesa, const std::string& testo,
                                    std::size_t blocco) {
-  const Lettura letta = ConLettore(testo, blocco);
-  if (Identiche(letta, attesa)) {
-    return testing::AssertionSuccess();
+  const std::vector<Percorso> percorsi =
+      blocco < 64 ? std::vector<Percorso>{PercorsoMigliore()} : PercorsiDisponibili();
+  for (const Percorso percorso : percorsi) {
+    const Lettura letta = ConLettore(testo, blocco, percorso);
+    if (!Identiche(letta, attesa)) {
+      return testing::AssertionFailure()
+             << "testo \"" << Visibile(testo) << "\", blocco " << blocco << ", " << Nome(percorso)
+             << ": " << letta.conteggio << " numeri, somma " << letta.somma << "; attesi "
+             << attesa.conteggio << ", somma " << attesa.somma;
+    }
   }
-  return testing::AssertionFailure()
-         << "testo \"" << Visibile(testo) << "\", blocco " << blocco << ": " << letta.conteggio
-         << " numeri, somma " << letta.somma << "; attesi " << attesa.conteggio << ", somma "
-         << attesa.somma;
+  return testing::AssertionSuccess();
 }
 
 // Also with blanks after the text: a short text is then read word by word
@@ -414,6 +432,11 @@ TEST(LettoreNumeri, FileGrandeComeLEstrazione) {
       EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), attesa))
           << "senza buffer " << senzaBuffer << ", blocco " << blocco;
     }
+  }
+  for (const Percorso percorso : PercorsiDisponibili()) {
+    std::ifstream sorgente(file);
+    EXPECT_TRUE(Identiche(ConLettore(sorgente, LettoreNumeri::kDimensioneBlocco, percorso), attesa))
+        << Nome(percorso);
   }
 }
 

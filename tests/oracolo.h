@@ -7,6 +7,7 @@
 #include <istream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "lettore.h"
 
@@ -26,8 +27,9 @@ inline Lettura ConEstrazione(std::istream& sorgente) {
   return lettura;
 }
 
-inline Lettura ConLettore(std::istream& sorgente, std::size_t dimensioneBlocco) {
-  return LettoreNumeri(sorgente, dimensioneBlocco).LeggiTutti();
+inline Lettura ConLettore(std::istream& sorgente, std::size_t dimensioneBlocco,
+                          Percorso percorso = PercorsoMigliore()) {
+  return LettoreNumeri(sorgente, dimensioneBlocco, percorso).LeggiTutti();
 }
 
 inline Lettura ConEstrazione(const std::string& testo) {
@@ -35,9 +37,22 @@ inline Lettura ConEstrazione(const std::string& testo) {
   return ConEstrazione(sorgente);
 }
 
-inline Lettura ConLettore(const std::string& testo, std::size_t dimensioneBlocco) {
+inline Lettura ConLettore(const std::string& testo, std::size_t dimensioneBlocco,
+                          Percorso percorso = PercorsoMigliore()) {
   std::istringstream sorgente(testo);
-  return ConLettore(sorgente, dimensioneBlocco);
+  return ConLettore(sorgente, dimensioneBlocco, percorso);
+}
+
+// Every way of reading this machine can run: where blocks hold 64 bytes or
+// more, each reads words its own way.
+inline std::vector<Percorso> PercorsiDisponibili() {
+  std::vector<Percorso> percorsi;
+  for (const Percorso percorso : {Percorso::kPortabile, Percorso::kSse2, Percorso::kAvx2}) {
+    if (PercorsoDisponibile(percorso)) {
+      percorsi.push_back(percorso);
+    }
+  }
+  return percorsi;
 }
 
 #endif

@@ -4,11 +4,13 @@
 // that words are read in (64-259), and whether the text is expanded: then a
 // byte 0x01 followed by a byte n repeats the character before it 64 (n + 1)
 // times, so that short inputs make tokens of thousands of characters. The
-// text is also read with the default block.
+// text is also read with the default block, and on every path the machine
+// can run (the token scan alone, words with SSE2, words with AVX2).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "lettore.h"
 #include "oracolo.h"
@@ -39,9 +41,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dime
       dati[0] & 0x10 ? Espandi(dati + 1, dimensione - 1)
                      : std::string(reinterpret_cast<const char*>(dati + 1), dimensione - 1);
   const Lettura attesa = ConEstrazione(testo);
-  if (!Identiche(ConLettore(testo, blocco), attesa) ||
-      !Identiche(ConLettore(testo, LettoreNumeri::kDimensioneBlocco), attesa)) {
-    std::abort();
+  static const std::vector<Percorso> kPercorsi = PercorsiDisponibili();
+  for (const Percorso percorso : kPercorsi) {
+    if (!Identiche(ConLettore(testo, blocco, percorso), attesa) ||
+        !Identiche(ConLettore(testo, LettoreNumeri::kDimensioneBlocco, percorso), attesa)) {
+      std::abort();
+    }
   }
   return 0;
 }

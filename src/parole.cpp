@@ -1,0 +1,263 @@
+#include "parole.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "conversione.h"
+#include "scansione.h"
+
+#if MEDIA_SSE2
+#include <immintrin.h>
+
+namespace {
+
+// What each of the 64 bytes from a position is, one bit a byte.
+struct Mappe {
+  std::uint64_t spazi;  // white space
+  std::uint64_t cifre;  // 0-9
+  std::uint64_t punti;  // .
+  std::uint64_t segni;  // + or -
+};
+
+// Masks of 16 bytes: kPrimi[n] selects the first n bytes.
+struct TabellaPrimi {
+  alignas(16) std::uint8_t byte[17][16];
+  constexpr TabellaPrimi() : byte{} {
+    for (int n = 0; n <= 16; ++n) {
+      for (int i = 0; i < n; ++i) {
+        byte[n][i] = 0xFF;
+      }
+    }
+  }
+};
+inline constexpr TabellaPrimi kPrimi;
+
+inline __m128i Primi(unsigned n) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(kPrimi.byte[n]));
+}
+
+// The two ways of reading a window. Each gives the bitmaps of 64 bytes, and
+// the digits of a plain number that ends just before `fine`, without its
+// point, as an integer: `cifre` digits in all (at most 16), `decimali` of them
+// after a point when `punto`. Reads the 16 bytes before `fine`.
+struct Sse2 {
+  static Mappe MappeDi(const char* p) {
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i quattro = _mm_set1_epi8('\r' - '\t');
+    const __m128i zero = _mm_set1_epi8('0');
+    const __m128i nove = _mm_set1_epi8(9);
+    Mappe mappe{0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i) {
+      const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i daTab = _mm_sub_epi8(byte, tab);  // \t-\r become 0-4
+      const __m128i daZero = _mm_sub_epi8(byte, zero);
+      const __m128i spazi = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8(' ')),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(daTab, quattro), daTab));
+      const __m128i cifre = _mm_cmpeq_epi8(_mm_min_epu8(daZero, nove), daZero);
+      const __m128i punti = _mm_cmpeq_epi8(byte, _mm_set1_epi8('.'));
+      const __m128i segni = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8('-')),
+                                         _mm_cmpeq_epi8(byte, _mm_set1_epi8('+')));
+      const auto bit = [i](__m128i maschera) {
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(maschera))} << (16 * i);
+      };
+      mappe.spazi |= bit(spazi);
+      mappe.cifre |= bit(cifre);
+      mappe.punti |= bit(punti);
+      mappe.segni |= bit(segni);
+    }
+    return mappe;
+  }
+
+  static std::uint64_t Valore(const char* fine, unsigned cifre, unsigned decimali, bool punto) {
+    // Right-aligned: the last digit in byte 15. The digits before the point
+    // move one byte on, over it.
+    const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
+    const __m128i prima = Primi(punto ? 16 - decimali : 0);  // bytes up to the point
+    const __m128i chiuso =
+        _mm_or_si128(_mm_and_si128(prima, _mm_slli_si128(byte, 1)), _mm_andnot_si128(prima, byte));
+    // Only the number's digits, as 0-9.
+    const __m128i valori =
+        _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
+    // Pairs, fours and eights of digits: each step multiplies the more
+    // significant half and adds the other.
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i dieci = _mm_set1_epi32(0x0001000A);      // 10, 1
+    const __m128i cento = _mm_set1_epi32(0x00010064);      // 100, 1
+    const __m128i diecimila = _mm_set1_epi32(0x00012710);  // 10000, 1
+    const __m128i coppie = _mm_packs_epi32(_mm_madd_epi16(_mm_unpacklo_epi8(valori, zero), dieci),
+                                           _mm_madd_epi16(_mm_unpackhi_epi8(valori, zero), dieci));
+    const __m128i quattro = _mm_madd_epi16(coppie, cento);
+    const __m128i otto = _mm_madd_epi16(_mm_packs_epi32(quattro, quattro), diecimila);
+    const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
+    const auto basse = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(otto, 4)));
+    return std::uint64_t{alte} * 100000000 + basse;
+  }
+};
+
+// The same with 32-byte vectors for the bitmaps, and SSSE3/SSE4.1 for the
+// digits: one multiply-add of bytes takes the place of widening to 16 bits.
+struct Avx2 {
+  [[gnu::target("avx2,bmi,bmi2")]] static Mappe MappeDi(const char* p) {
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i quattro = _mm256_set1_epi8('\r' - '\t');
+    const __m256i zero = _mm256_set1_epi8('0');
+    const __m256i nove = _mm256_set1_epi8(9);
+    Mappe mappe{0, 0, 0, 0};
+    for (int i = 0; i < 2; ++i) {
+      const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+      const __m256i daTab = _mm256_sub_epi8(byte, tab);
+      const __m256i daZero = _mm256_sub_epi8(byte, zero);
+      const __m256i spazi =
+          _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8(' ')),
+                          _mm256_cmpeq_epi8(_mm256_min_epu8(daTab, quattro), daTab));
+      const __m256i cifre = _mm256_cmpeq_epi8(_mm256_min_epu8(daZero, nove), daZero);
+      const __m256i punti = _mm256_cmpeq_epi8(byte, _mm256_set1_epi8('.'));
+      const __m256i segni = _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8('-')),
+                                            _mm256_cmpeq_epi8(byte, _mm256_set1_epi8('+')));
+      const int su = 32 * i;
+      mappe.spazi |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(spazi))} << su;
+      mappe.cifre |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(cifre))} << su;
+      mappe.punti |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(punti))} << su;
+      mappe.segni |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(segni))} << su;
+    }
+    return mappe;
+  }
+
+  [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Valore(const char* fine, unsigned cifre,
+                                                               unsigned decimali, bool punto) {
+    const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
+    const __m128i chiuso =
+        _mm_blendv_epi8(byte, _mm_slli_si128(byte, 1), Primi(punto ? 16 - decimali : 0));
+    const __m128i valori =
+        _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
+    const __m128i coppie = _mm_maddubs_epi16(valori, _mm_set1_epi16(0x010A));    // 10, 1
+    const __m128i quattro = _mm_madd_epi16(coppie, _mm_set1_epi32(0x00010064));  // 100, 1
+    const __m128i otto =
+        _mm_madd_epi16(_mm_packus_epi32(quattro, quattro), _mm_set1_epi32(0x00012710));
+    const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
+    const auto basse = static_cast<std::uint32_t>(_mm_extract_epi32(otto, 1));
+    return std::uint64_t{alte} * 100000000 + basse;
+  }
+};
+
+template <class Simd>
+[[gnu::always_inline]] inline const char* Finestre(const char* p, const char* fine,
+                                                   SommaEsatta& sommaFuori,
+                                                   std::int64_t& conteggioFuori) {
+  // Locals, so that they stay in registers; written back on the way out.
+  SommaEsatta somma = sommaFuori;
+  std::int64_t conteggio = conteggioFuori;
+  const auto esci = [&](const char* dove) {
+    sommaFuori = somma;
+    conteggioFuori = conteggio;
+    return dove;
+  };
+  constexpr std::uint64_t kPrimi48 = (std::uint64_t{1} << 48) - 1;
+  while (fine - p >= 64) {
+    const Mappe mappe = Simd::MappeDi(p);
+    const std::uint64_t inizi = ~mappe.spazi & ((mappe.spazi << 1) | 1);
+    // Words that start in the first 48 bytes end in the window, if they are
+    // short enough to take here.
+    for (std::uint64_t primi = inizi & kPrimi48; primi != 0; primi &= primi - 1) {
+      const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
+      // The word's bits: from its start up to the first blank after it.
+      const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
+      const std::uint64_t parola = (spaziDopo & -spaziDopo) - (std::uint64_t{1} << inizio);
+      const auto lunghezza = static_cast<unsigned>(std::countr_zero(spaziDopo)) - inizio;
+      const std::uint64_t altri = parola & ~mappe.cifre;
+      const char* dopo = p + inizio + lunghezza;
+      if (altri == 0) [[unlikely]] {  // digits alone
+        if (spaziDopo == 0 || lunghezza > 16) {
+          return esci(p + inizio);
+        }
+        const std::uint64_t intero = lunghezza == 1 ? static_cast<unsigned>(p[inizio] - '0')
+                                                    : Simd::Valore(dopo, lunghezza, 0, false);
+        if (intero > kMantissaEsatta) {
+          return esci(p + inizio);
+        }
+        somma.Intero(static_cast<std::int64_t>(intero));
+        ++conteggio;
+        continue;
+      }
+      // A sign, then at most one point.
+      const char primo = p[inizio];
+      const bool segno = primo == '-' || primo == '+';
+      const std::uint64_t dopoSegno = altri & ~(std::uint64_t{segno} << inizio);
+      const bool punto = dopoSegno != 0;
+      const unsigned cifre = lunghezza - segno - punto;
+      if (spaziDopo == 0 || cifre - 1 >= 16 || (dopoSegno & ~mappe.punti) != 0 ||
+          (dopoSegno & (dopoSegno - 1)) != 0) {
+        return esci(p + inizio);
+      }
+      const unsigned decimali =
+          punto ? inizio + lunghezza - 1 - static_cast<unsigned>(std::countr_zero(dopoSegno)) : 0;
+      const std::uint64_t mantissa = Simd::Valore(dopo, cifre, decimali, punto);
+      if (mantissa > kMantissaEsatta) {
+        return esci(p + inizio);
+      }
+      const bool negativo = primo == '-';
+      if (decimali == 0) {
+        somma.Intero(ConSegno(negativo, mantissa));
+      } else {
+        somma.Reale(ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
+      }
+      ++conteggio;
+    }
+    // On from the first word not taken; past the window if there is none.
+    const std::uint64_t resto = inizi & ~kPrimi48;
+    p += resto != 0 ? std::countr_zero(resto) : 64;
+  }
+  return esci(p);
+}
+
+[[gnu::noinline]] const char* FinestreSse2(const char* p, const char* fine, SommaEsatta& somma,
+                                           std::int64_t& conteggio) {
+  return Finestre<Sse2>(p, fine, somma, conteggio);
+}
+
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] const char* FinestreAvx2(const char* p,
+                                                                         const char* fine,
+                                                                         SommaEsatta& somma,
+                                                                         std::int64_t& conteggio) {
+  return Finestre<Avx2>(p, fine, somma, conteggio);
+}
+
+}  // namespace
+
+bool PercorsoDisponibile(Percorso percorso) {
+  switch (percorso) {
+    case Percorso::kPortabile:
+    case Percorso::kSse2:
+      return true;
+    case Percorso::kAvx2:
+      __builtin_cpu_init();
+      return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+             __builtin_cpu_supports("bmi2");
+  }
+  return false;
+}
+
+Percorso PercorsoMigliore() {
+  static const Percorso migliore =
+      PercorsoDisponibile(Percorso::kAvx2) ? Percorso::kAvx2 : Percorso::kSse2;
+  return migliore;
+}
+
+const char* LeggiParole(Percorso percorso, const char* p, const char* fine, SommaEsatta& somma,
+                        std::int64_t& conteggio) {
+  return percorso == Percorso::kAvx2 ? FinestreAvx2(p, fine, somma, conteggio)
+                                     : FinestreSse2(p, fine, somma, conteggio);
+}
+
+#else
+
+bool PercorsoDisponibile(Percorso percorso) { return percorso == Percorso::kPortabile; }
+
+Percorso PercorsoMigliore() { return Percorso::kPortabile; }
+
+const char* LeggiParole(Percorso, const char* p, const char*, SommaEsatta&, std::int64_t&) {
+  return p;
+}
+
+#endif
