@@ -159,7 +159,64 @@ template <class Simd>
     const std::uint64_t inizi = ~mappe.spazi & ((mappe.spazi << 1) | 1);
     // Words that start in the first 48 bytes end in the window, if they are
     // short enough to take here.
-    for (std::uint64_t primi = inizi & kPrimi48; primi != 0; primi &= primi - 1) {
+    std::uint64_t primi = inizi & kPrimi48;
+    // The usual window holds nothing but blanks, digits, points and signs
+    // that start words: a word then needs only to end in the window and to
+    // have at most one point and 1-16 digits. Any word in doubt is left to
+    // the loop after this one, which tests everything.
+    const std::uint64_t strani =
+        ~(mappe.spazi | mappe.cifre | mappe.punti | mappe.segni) | (mappe.segni & ~inizi);
+    if ((~(mappe.spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
+      for (; primi != 0; primi &= primi - 1) {
+        const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
+        const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
+        const auto fineParola = static_cast<unsigned>(std::countr_zero(spaziDopo));
+        const unsigned cifre = fineParola - inizio;
+        if (spaziDopo == 0 || cifre > 16) {
+          break;
+        }
+        const char* dopo = p + fineParola;
+        const std::uint64_t intero = cifre == 1 ? static_cast<unsigned>(dopo[-1] - '0')
+                                                : Simd::Valore(dopo, cifre, 0, false);
+        if (intero > kMantissaEsatta) {
+          break;
+        }
+        somma.Intero(static_cast<std::int64_t>(intero));
+        ++conteggio;
+      }
+    } else if (strani == 0) {
+      for (; primi != 0; primi &= primi - 1) {
+        const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
+        const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
+        const auto fineParola = static_cast<unsigned>(std::countr_zero(spaziDopo));
+        const std::uint64_t parola = (spaziDopo & -spaziDopo) - (std::uint64_t{1} << inizio);
+        const std::uint64_t punti = mappe.punti & parola;
+        const auto segno = static_cast<unsigned>(mappe.segni >> inizio) & 1;
+        const bool punto = punti != 0;
+        const unsigned cifre = fineParola - inizio - segno - punto;
+        if (spaziDopo == 0 || cifre - 1 >= 16 || (punti & (punti - 1)) != 0) {
+          break;
+        }
+        const unsigned decimali =
+            punto ? fineParola - 1 - static_cast<unsigned>(std::countr_zero(punti)) : 0;
+        const char* dopo = p + fineParola;
+        const std::uint64_t mantissa = fineParola - inizio == 1
+                                           ? static_cast<unsigned>(dopo[-1] - '0')
+                                           : Simd::Valore(dopo, cifre, decimali, punto);
+        if (mantissa > kMantissaEsatta) {
+          break;
+        }
+        const bool negativo = p[inizio] == '-';
+        if (decimali == 0) {
+          somma.Intero(ConSegno(negativo, mantissa));
+        } else {
+          somma.Reale(
+              ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
+        }
+        ++conteggio;
+      }
+    }
+    for (; primi != 0; primi &= primi - 1) {
       const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
       // The word's bits: from its start up to the first blank after it.
       const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
