@@ -9,9 +9,9 @@
 // What a scan of contiguous text finds at its start: how far a number goes and,
 // when it has at most 19 digits, its value as mantissa * 10^esponente.
 struct Token {
-  std::size_t lunghezza;   // characters that extraction would take
-  bool valido;             // those characters make a number
-  bool negativo;           //
+  std::size_t lunghezza;  // characters that extraction would take
+  bool valido;            // those characters make a number
+  bool negativo;
   bool esatto;             // at most 19 digits: mantissa and esponente are the value
   std::uint64_t mantissa;  // the digits, without the point, as an integer
   int esponente;           // power of ten that scales the mantissa

@@ -1,7 +1,5 @@
 #include "lettore.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 
 #include "conversione.h"
@@ -15,8 +13,10 @@ LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocc
       percorso_(PercorsoDisponibile(percorso) ? percorso : Percorso::kPortabile) {}
 
 Lettura LettoreNumeri::LeggiTutti() {
-  // The position, the block's end, the sum and the count stay in registers:
-  // everything that is not a short number inside the block is out of line.
+  // Words in 64-byte windows first, where the machine can; then one token at
+  // a time: near the block's end and for whatever the windows leave. The
+  // position, the block's end, the sum and the count stay in registers;
+  // long tokens and refills are out of line.
   SommaEsatta somma;
   std::int64_t conteggio = 0;
   const char* p = blocchi_.Inizio();

@@ -185,8 +185,8 @@ class ScansioneNumero {
   const char* CifreEsponente(const char* p);
 
   Fase fase_ = Fase::kSegno;
-  bool cifreMantissa_ = false;         // a digit before the exponent
-  bool esponenteNegativo_ = false;     //
+  bool cifreMantissa_ = false;  // a digit before the exponent
+  bool esponenteNegativo_ = false;
   std::int64_t esponenteScritto_ = 0;  // the exponent's digits, saturated
   Decimale decimale_;                  // its exponent counts the point's shifts only
 };

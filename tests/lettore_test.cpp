@@ -5,9 +5,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -479,11 +476,7 @@ TEST(LettoreNumeri, SenzaBufferComeLEstrazione) {
 TEST(LettoreNumeri, StdCinSuUnTuboNonAttende) {
   const CartellaTemporanea cartella;
   const auto tubo = cartella.Percorso() / "ingresso";
-  const pid_t scrittore = AvviaScrittore(tubo, [](int fd) {
-    const bool scritto = write(fd, "1 2 x", 5) == 5;
-    poll(nullptr, 0, 30000);  // keeps the pipe open, at most 30 s
-    return scritto ? 0 : 1;
-  });
+  const pid_t scrittore = AvviaScrittoreCheResta(tubo, "1 2 x");
   const int salvato = dup(STDIN_FILENO);
   const int lettura = open(tubo.c_str(), O_RDONLY);
   ASSERT_GE(lettura, 0);
@@ -491,16 +484,14 @@ TEST(LettoreNumeri, StdCinSuUnTuboNonAttende) {
   close(lettura);
 
   const Lettura letta = ConLettore(std::cin, LettoreNumeri::kDimensioneBlocco);
-  kill(scrittore, SIGKILL);
-  int stato = 0;
-  waitpid(scrittore, &stato, 0);
+  const bool aperto = FermaScrittore(scrittore);
   dup2(salvato, STDIN_FILENO);
   close(salvato);
   std::cin.clear();
 
   EXPECT_EQ(letta.conteggio, 2);
   EXPECT_EQ(letta.somma, 3.0);
-  EXPECT_TRUE(WIFSIGNALED(stato)) << "the numbers came only once the writer had closed the pipe";
+  EXPECT_TRUE(aperto) << "the numbers came only once the writer had closed the pipe";
 }
 
 // A host program may set a locale whose decimal point is a comma; what is

@@ -1,10 +1,6 @@
 #include "media.h"
 
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <limits>
 #include <string>
@@ -90,19 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
   const CartellaTemporanea cartella;
   const auto tubo = cartella.Percorso() / "numeri.txt";
-  const pid_t scrittore = AvviaScrittore(tubo, [](int fd) {
-    const bool scritto = write(fd, "1 2 x", 5) == 5;
-    poll(nullptr, 0, 30000);  // keeps the pipe open, at most 30 s
-    return scritto ? 0 : 1;
-  });
+  const pid_t scrittore = AvviaScrittoreCheResta(tubo, "1 2 x");
 
   const double media = MediaDaFile(tubo.string());
-  kill(scrittore, SIGKILL);
-  int stato = 0;
-  ASSERT_EQ(waitpid(scrittore, &stato, 0), scrittore);
+  const bool aperto = FermaScrittore(scrittore);
 
   EXPECT_EQ(media, 1.5);
-  EXPECT_TRUE(WIFSIGNALED(stato)) << "the mean came only once the writer had closed the pipe";
+  EXPECT_TRUE(aperto) << "the mean came only once the writer had closed the pipe";
 }
 
 }  // namespace

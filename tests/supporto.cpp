@@ -1,6 +1,8 @@
 #include "supporto.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -55,6 +57,26 @@ pid_t AvviaScrittore(const fs::path& percorso, const std::function<int(int)>& sc
     _exit(fd < 0 ? 126 : scrivi(fd));
   }
   return figlio;
+}
+
+pid_t AvviaScrittoreCheResta(const fs::path& percorso, const std::string& testo) {
+  return AvviaScrittore(percorso, [testo](int fd) {
+    const bool scritto =
+        write(fd, testo.data(), testo.size()) == static_cast<ssize_t>(testo.size());
+    poll(nullptr, 0, 30000);
+    return scritto ? 0 : 1;
+  });
+}
+
+bool FermaScrittore(pid_t scrittore) {
+  kill(scrittore, SIGKILL);
+  int stato = 0;
+  while (waitpid(scrittore, &stato, 0) < 0) {
+    if (errno != EINTR) {
+      throw std::system_error(errno, std::generic_category(), "waitpid");
+    }
+  }
+  return WIFSIGNALED(stato);
 }
 
 namespace {

@@ -41,6 +41,14 @@ std::filesystem::path Prepara(const std::filesystem::path& cartella, const std::
 // is what `scrivi` returns. Returns the child's pid.
 pid_t AvviaScrittore(const std::filesystem::path& percorso, const std::function<int(int)>& scrivi);
 
+// Makes a named pipe at `percorso`, writes `testo` into it from a child
+// process and keeps it open for up to 30 s, as a writer that has more to say.
+pid_t AvviaScrittoreCheResta(const std::filesystem::path& percorso, const std::string& testo);
+
+// Stops a writer from AvviaScrittoreCheResta; true if it was still holding
+// the pipe open, that is, if what read from it did not wait for its end.
+bool FermaScrittore(pid_t scrittore);
+
 // Outcome of a child process.
 struct Esito {
   std::string uscita;  // standard output
