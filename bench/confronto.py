@@ -49,6 +49,14 @@ def ripeti(testa, pezzo, volte, coda):
     return scrivi
 
 
+def interi_casuali(quanti):
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            file.write(b"%d\n" % generatore.randrange(10**9 + 1))
+    return scrivi
+
+
 def una_cifra(quanti):
     def scrivi(file):
         generatore = random.Random(SEME)
@@ -74,6 +82,10 @@ INGRESSI = [
     ("spazi", "100,000,000 bytes of white space only",
      ripeti(b"", b" \n\t \r\n \v\f ", 10_000_000, b""), False),
     ("una_cifra", "30,000,000 one-digit numbers, one a line", una_cifra(30_000_000), False),
+    ("interi", "10,000,000 integers between 0 and 10^9, one a line", interi_casuali(10_000_000),
+     True),
+    ("uni", "50,000,000 numbers 1, one blank after each", ripeti(b"", b"1 ", 50_000_000, b""),
+     False),
 ]
 
 
@@ -159,6 +171,7 @@ def main():
         riferimento = statistics.median(tempi["media"])
         print("\n%s: %.1f MB, median of %d runs each" % (descrizione, megabyte, giri))
         print("media printed: %s" % " / ".join(uscite["media"].splitlines()))
+        print("media / >> loop: %.3f" % (riferimento / statistics.median(tempi[estrazione[0]])))
         print("%-16s %9s %9s %9s %9s  %s"
               % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
         risultati.append({"ingresso": descrizione, "megabyte": megabyte, "giri": giri,
