@@ -36,11 +36,27 @@ inline __m128i Primi(unsigned n) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(kPrimi.byte[n]));
 }
 
-// The two ways of reading a window. Each gives the bitmaps of 64 bytes, and
+// The two ways of reading a window. Each gives the bitmap of the blanks
+// among 64 bytes, all their bitmaps, and
 // the digits of a plain number that ends just before `fine`, without its
 // point, as an integer: `cifre` digits in all (at most 16), `decimali` of them
 // after a point when `punto`. Reads the 16 bytes before `fine`.
 struct Sse2 {
+  // White space alone.
+  static std::uint64_t Spazi(const char* p) {
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i quattro = _mm_set1_epi8('\r' - '\t');
+    std::uint64_t mappa = 0;
+    for (int i = 0; i < 4; ++i) {
+      const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const __m128i daTab = _mm_sub_epi8(byte, tab);
+      const __m128i spazi = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8(' ')),
+                                         _mm_cmpeq_epi8(_mm_min_epu8(daTab, quattro), daTab));
+      mappa |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(spazi))} << (16 * i);
+    }
+    return mappa;
+  }
+
   static Mappe MappeDi(const char* p) {
     const __m128i tab = _mm_set1_epi8('\t');
     const __m128i quattro = _mm_set1_epi8('\r' - '\t');
@@ -97,6 +113,21 @@ struct Sse2 {
 // The same with 32-byte vectors for the bitmaps, and SSSE3/SSE4.1 for the
 // digits: one multiply-add of bytes takes the place of widening to 16 bits.
 struct Avx2 {
+  [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Spazi(const char* p) {
+    const __m256i tab = _mm256_set1_epi8('\t');
+    const __m256i quattro = _mm256_set1_epi8('\r' - '\t');
+    std::uint64_t mappa = 0;
+    for (int i = 0; i < 2; ++i) {
+      const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+      const __m256i daTab = _mm256_sub_epi8(byte, tab);
+      const __m256i spazi =
+          _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8(' ')),
+                          _mm256_cmpeq_epi8(_mm256_min_epu8(daTab, quattro), daTab));
+      mappa |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(spazi))} << (32 * i);
+    }
+    return mappa;
+  }
+
   [[gnu::target("avx2,bmi,bmi2")]] static Mappe MappeDi(const char* p) {
     const __m256i tab = _mm256_set1_epi8('\t');
     const __m256i quattro = _mm256_set1_epi8('\r' - '\t');
@@ -154,6 +185,10 @@ template <class Simd>
   };
   constexpr std::uint64_t kPrimi48 = (std::uint64_t{1} << 48) - 1;
   while (fine - p >= 64) {
+    if (Simd::Spazi(p) == ~std::uint64_t{0}) {  // blanks alone: nothing else to look at
+      p += 64;
+      continue;
+    }
     const Mappe mappe = Simd::MappeDi(p);
     const std::uint64_t inizi = ~mappe.spazi & ((mappe.spazi << 1) | 1);
     // Words that start in the first 48 bytes end in the window, if they are
