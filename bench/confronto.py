@@ -4,8 +4,9 @@
 Writes the input files once (always from the same seed), runs every tool on
 each file in turn, round after round, and prints for each tool its median wall
 time, throughput, time as a multiple of media's and peak resident memory, and
-whether it printed what media printed. Exits non-zero if the `>>` baseline
-ever printed something else.
+whether it printed what media printed, and media's time over the `>>`
+loop's paired round by round. Exits non-zero if the `>>` baseline ever
+printed something else.
 
 Regular files: random numbers between -1000 and 1000, one a line with six
 decimals, compared with datamash and mawk too. Hostile files: what a reader
@@ -171,10 +172,16 @@ def main():
         riferimento = statistics.median(tempi["media"])
         print("\n%s: %.1f MB, median of %d runs each" % (descrizione, megabyte, giri))
         print("media printed: %s" % " / ".join(uscite["media"].splitlines()))
-        print("media / >> loop: %.3f" % (riferimento / statistics.median(tempi[estrazione[0]])))
+        # The machine's speed drifts: a ratio taken within each round, where
+        # the two ran one after the other, holds better than one of medians.
+        coppie = [m / e for m, e in zip(tempi["media"], tempi[estrazione[0]])]
+        print("media / >> loop, paired by round: median %.3f, min %.3f, max %.3f"
+              % (statistics.median(coppie), min(coppie), max(coppie)))
         print("%-16s %9s %9s %9s %9s  %s"
               % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
         risultati.append({"ingresso": descrizione, "megabyte": megabyte, "giri": giri,
+                          "rapporto": statistics.median(
+                              [m / e for m, e in zip(tempi["media"], tempi[estrazione[0]])]),
                           "strumenti": {nome: {"mediana": statistics.median(tempi[nome]),
                                                "picco_kib": memoria[nome]}
                                         for nome, _ in strumenti}})
