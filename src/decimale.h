@@ -24,15 +24,16 @@ struct Decimale {
   // Enough digits to round any decimal correctly to a double. Every double,
   // and every midpoint between two neighbouring doubles (where rounding turns),
   // is an odd integer below 2^54 times 2^k with k >= -1075. For k < 0 that is
-  // the odd number * 5^-k / 10^-k: at most 54 log10(2) + 1075 log10(5) < 768
-  // significant digits, the last no lower than 10^-1075; for k >= 0, an
-  // integer below 2^1024 with at most 309 digits. Keep 769 digits of a value
-  // x from its leading digit down: every midpoint next to x (its leading digit
-  // is at most one place below x's) is then exactly a multiple of the last
-  // digit kept, so cutting x there cannot move it across a midpoint, unless x
-  // sits on the midpoint itself, and then only the digits dropped decide: any
-  // digit other than 0 puts x above it. For x below the smallest subnormal the
-  // same holds of the one midpoint that matters, 2^-1075.
+  // the odd number * 5^-k / 10^-k, whose digits are those of an integer below
+  // 2^54 * 5^1075 < 10^768: at most 768 significant digits, the last no lower
+  // than 10^-1075; for k >= 0, an integer below 2^1024 with at most 309
+  // digits. Keep 769 digits of a value x from its leading digit down: every
+  // midpoint next to x (its leading digit is at most one place below x's) is
+  // then exactly a multiple of the last digit kept, so cutting x there cannot
+  // move it across a midpoint, unless x sits on the midpoint itself, and then
+  // only the digits dropped decide: any digit other than 0 puts x above it.
+  // For x below the smallest subnormal the same holds of the one midpoint that
+  // matters, 2^-1075.
   static constexpr int kCifreMassime = 769;
 
   bool negativo = false;
