@@ -37,38 +37,27 @@ inline __m128i Primi(unsigned n) {
 }
 
 // The two ways of reading a window. Each gives the bitmap of the blanks
-// among 64 bytes, all their bitmaps, and
-// the digits of a plain number that ends just before `fine`, without its
-// point, as an integer: `cifre` digits in all (at most 16), `decimali` of them
-// after a point when `punto`. Reads the 16 bytes before `fine`.
+// among 64 bytes, then the other bitmaps; and the digits of a plain number
+// that ends just before `fine`, without its point, as an integer: `cifre`
+// digits in all (at most 16), `decimali` of them after a point when `punto`.
+// Reads the 16 bytes before `fine`.
 struct Sse2 {
-  // White space alone.
   static std::uint64_t Spazi(const char* p) {
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i quattro = _mm_set1_epi8('\r' - '\t');
     std::uint64_t mappa = 0;
     for (int i = 0; i < 4; ++i) {
       const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const __m128i daTab = _mm_sub_epi8(byte, tab);
-      const __m128i spazi = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8(' ')),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(daTab, quattro), daTab));
-      mappa |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(spazi))} << (16 * i);
+      mappa |= std::uint64_t{MappaSpazi16(byte)} << (16 * i);
     }
     return mappa;
   }
 
-  static Mappe MappeDi(const char* p) {
-    const __m128i tab = _mm_set1_epi8('\t');
-    const __m128i quattro = _mm_set1_epi8('\r' - '\t');
+  static Mappe MappeDi(const char* p, std::uint64_t spazi) {
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nove = _mm_set1_epi8(9);
-    Mappe mappe{0, 0, 0, 0};
+    Mappe mappe{spazi, 0, 0, 0};
     for (int i = 0; i < 4; ++i) {
       const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const __m128i daTab = _mm_sub_epi8(byte, tab);  // \t-\r become 0-4
       const __m128i daZero = _mm_sub_epi8(byte, zero);
-      const __m128i spazi = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8(' ')),
-                                         _mm_cmpeq_epi8(_mm_min_epu8(daTab, quattro), daTab));
       const __m128i cifre = _mm_cmpeq_epi8(_mm_min_epu8(daZero, nove), daZero);
       const __m128i punti = _mm_cmpeq_epi8(byte, _mm_set1_epi8('.'));
       const __m128i segni = _mm_or_si128(_mm_cmpeq_epi8(byte, _mm_set1_epi8('-')),
@@ -76,7 +65,6 @@ struct Sse2 {
       const auto bit = [i](__m128i maschera) {
         return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(maschera))} << (16 * i);
       };
-      mappe.spazi |= bit(spazi);
       mappe.cifre |= bit(cifre);
       mappe.punti |= bit(punti);
       mappe.segni |= bit(segni);
@@ -128,25 +116,18 @@ struct Avx2 {
     return mappa;
   }
 
-  [[gnu::target("avx2,bmi,bmi2")]] static Mappe MappeDi(const char* p) {
-    const __m256i tab = _mm256_set1_epi8('\t');
-    const __m256i quattro = _mm256_set1_epi8('\r' - '\t');
+  [[gnu::target("avx2,bmi,bmi2")]] static Mappe MappeDi(const char* p, std::uint64_t spazi) {
     const __m256i zero = _mm256_set1_epi8('0');
     const __m256i nove = _mm256_set1_epi8(9);
-    Mappe mappe{0, 0, 0, 0};
+    Mappe mappe{spazi, 0, 0, 0};
     for (int i = 0; i < 2; ++i) {
       const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
-      const __m256i daTab = _mm256_sub_epi8(byte, tab);
       const __m256i daZero = _mm256_sub_epi8(byte, zero);
-      const __m256i spazi =
-          _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8(' ')),
-                          _mm256_cmpeq_epi8(_mm256_min_epu8(daTab, quattro), daTab));
       const __m256i cifre = _mm256_cmpeq_epi8(_mm256_min_epu8(daZero, nove), daZero);
       const __m256i punti = _mm256_cmpeq_epi8(byte, _mm256_set1_epi8('.'));
       const __m256i segni = _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8('-')),
                                             _mm256_cmpeq_epi8(byte, _mm256_set1_epi8('+')));
       const int su = 32 * i;
-      mappe.spazi |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(spazi))} << su;
       mappe.cifre |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(cifre))} << su;
       mappe.punti |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(punti))} << su;
       mappe.segni |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(segni))} << su;
@@ -171,6 +152,18 @@ struct Avx2 {
   }
 };
 
+// Adds a plain number: its digits as an integer, `decimali` of them decimals.
+[[gnu::always_inline]] inline void Aggiungi(SommaEsatta& somma, std::int64_t& conteggio,
+                                            bool negativo, std::uint64_t mantissa,
+                                            unsigned decimali) {
+  if (decimali == 0) {
+    somma.Intero(ConSegno(negativo, mantissa));
+  } else {
+    somma.Reale(ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
+  }
+  ++conteggio;
+}
+
 template <class Simd>
 [[gnu::always_inline]] inline const char* Finestre(const char* p, const char* fine,
                                                    SommaEsatta& sommaFuori,
@@ -185,11 +178,12 @@ template <class Simd>
   };
   constexpr std::uint64_t kPrimi48 = (std::uint64_t{1} << 48) - 1;
   while (fine - p >= 64) {
-    if (Simd::Spazi(p) == ~std::uint64_t{0}) {  // blanks alone: nothing else to look at
+    const std::uint64_t spazi = Simd::Spazi(p);
+    if (spazi == ~std::uint64_t{0}) {  // blanks alone: nothing else to look at
       p += 64;
       continue;
     }
-    const Mappe mappe = Simd::MappeDi(p);
+    const Mappe mappe = Simd::MappeDi(p, spazi);
     const std::uint64_t inizi = ~mappe.spazi & ((mappe.spazi << 1) | 1);
     // Words that start in the first 48 bytes end in the window, if they are
     // short enough to take here.
@@ -240,14 +234,7 @@ template <class Simd>
         if (mantissa > kMantissaEsatta) {
           break;
         }
-        const bool negativo = p[inizio] == '-';
-        if (decimali == 0) {
-          somma.Intero(ConSegno(negativo, mantissa));
-        } else {
-          somma.Reale(
-              ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
-        }
-        ++conteggio;
+        Aggiungi(somma, conteggio, p[inizio] == '-', mantissa, decimali);
       }
     }
     for (; primi != 0; primi &= primi - 1) {
@@ -258,19 +245,6 @@ template <class Simd>
       const auto lunghezza = static_cast<unsigned>(std::countr_zero(spaziDopo)) - inizio;
       const std::uint64_t altri = parola & ~mappe.cifre;
       const char* dopo = p + inizio + lunghezza;
-      if (altri == 0) [[unlikely]] {  // digits alone
-        if (spaziDopo == 0 || lunghezza > 16) {
-          return esci(p + inizio);
-        }
-        const std::uint64_t intero = lunghezza == 1 ? static_cast<unsigned>(p[inizio] - '0')
-                                                    : Simd::Valore(dopo, lunghezza, 0, false);
-        if (intero > kMantissaEsatta) {
-          return esci(p + inizio);
-        }
-        somma.Intero(static_cast<std::int64_t>(intero));
-        ++conteggio;
-        continue;
-      }
       // A sign, then at most one point.
       const char primo = p[inizio];
       const bool segno = primo == '-' || primo == '+';
@@ -287,13 +261,7 @@ template <class Simd>
       if (mantissa > kMantissaEsatta) {
         return esci(p + inizio);
       }
-      const bool negativo = primo == '-';
-      if (decimali == 0) {
-        somma.Intero(ConSegno(negativo, mantissa));
-      } else {
-        somma.Reale(ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
-      }
-      ++conteggio;
+      Aggiungi(somma, conteggio, primo == '-', mantissa, decimali);
     }
     // On from the first word not taken; past the window if there is none.
     const std::uint64_t resto = inizi & ~kPrimi48;
