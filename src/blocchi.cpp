@@ -10,8 +10,8 @@ BlocchiDiTesto::BlocchiDiTesto(std::istream& sorgente, std::size_t capacita)
       buffer_(std::make_unique<char[]>(kPrima + kAllineamento + capacita_ + kMargine)) {
   const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kPrima;
   allineato_ = buffer_.get() + kPrima + (-indirizzo & (kAllineamento - 1));
-  Chiudi();
-  esaurita_ = false;
+  inizio_ = fine_ = allineato_;
+  *fine_ = '\0';
 }
 
 bool BlocchiDiTesto::Riempi() {
@@ -31,17 +31,17 @@ bool BlocchiDiTesto::Riempi() {
   // one byte that peek read), so ask until it has nothing more. The first few
   // bytes go just before the aligned address, so that a long read into the
   // block lands aligned: the kernel copies to it several times faster.
-  auto testa = sorgente_.readsome(allineato_ - kAllineamento,
+  auto letti = sorgente_.readsome(allineato_ - kAllineamento,
                                   static_cast<std::streamsize>(std::min(kAllineamento, capacita_)));
-  if (testa > 0) {
-    const auto quanti = static_cast<std::size_t>(testa);
+  if (letti > 0) {
+    const auto quanti = static_cast<std::size_t>(letti);
     inizio_ = allineato_ - quanti;
     std::memmove(inizio_, allineato_ - kAllineamento, quanti);
   }
-  while (static_cast<std::size_t>(fine_ - inizio_) < capacita_ && testa > 0) {
+  while (letti > 0 && static_cast<std::size_t>(fine_ - inizio_) < capacita_) {
     const auto spazio = capacita_ - static_cast<std::size_t>(fine_ - inizio_);
-    testa = sorgente_.readsome(fine_, static_cast<std::streamsize>(spazio));
-    fine_ += testa > 0 ? testa : 0;
+    letti = sorgente_.readsome(fine_, static_cast<std::streamsize>(spazio));
+    fine_ += letti > 0 ? letti : 0;
   }
   // A stream buffer with no buffer of its own (std::cin kept in step with C
   // stdio) has nothing at hand, although peek saw a byte: take that byte.
