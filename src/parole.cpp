@@ -36,11 +36,32 @@ inline __m128i Primi(unsigned n) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(kPrimi.byte[n]));
 }
 
+// Shuffles that take the last `cifre` digits of 16 bytes into the last bytes,
+// in order, skipping a point, and zero the bytes before them. The point is
+// `dopo` bytes from the end, or there is none when `dopo` is 0.
+struct TabellaRaccolte {
+  alignas(16) std::uint8_t byte[17][17][16];
+  constexpr TabellaRaccolte() : byte{} {
+    for (int cifre = 0; cifre <= 16; ++cifre) {
+      for (int dopo = 0; dopo <= 16; ++dopo) {
+        for (int k = 0; k < 16; ++k) {  // the k-th digit from the end
+          const int da = 15 - k - (dopo != 0 && k >= dopo - 1 ? 1 : 0);
+          byte[cifre][dopo][15 - k] = k < cifre && da >= 0 ? static_cast<std::uint8_t>(da) : 0x80;
+        }
+      }
+    }
+  }
+  __m128i Di(unsigned cifre, unsigned dopo) const {
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(byte[cifre][dopo]));
+  }
+};
+inline constexpr TabellaRaccolte kRaccolte;
+
 // The two ways of reading a window. Each gives the bitmap of the blanks
 // among 64 bytes, then the other bitmaps; and the digits of a plain number
 // that ends just before `fine`, without its point, as an integer: `cifre`
-// digits in all (at most 16), `decimali` of them after a point when `punto`.
-// Reads the 16 bytes before `fine`.
+// digits in all, `decimali` of them after a point when `punto`. The digits
+// and the point are within the 16 bytes before `fine`, which are read.
 struct Sse2 {
   static std::uint64_t Spazi(const char* p) {
     std::uint64_t mappa = 0;
@@ -138,10 +159,9 @@ struct Avx2 {
   [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Valore(const char* fine, unsigned cifre,
                                                                unsigned decimali, bool punto) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
-    const __m128i chiuso =
-        _mm_blendv_epi8(byte, _mm_slli_si128(byte, 1), Primi(punto ? 16 - decimali : 0));
-    const __m128i valori =
-        _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
+    // One shuffle takes the digits out, right-aligned, and zeroes the rest.
+    const __m128i scelta = kRaccolte.Di(cifre, punto ? decimali + 1 : 0);
+    const __m128i valori = _mm_shuffle_epi8(_mm_sub_epi8(byte, _mm_set1_epi8('0')), scelta);
     const __m128i coppie = _mm_maddubs_epi16(valori, _mm_set1_epi16(0x010A));    // 10, 1
     const __m128i quattro = _mm_madd_epi16(coppie, _mm_set1_epi32(0x00010064));  // 100, 1
     const __m128i otto =
@@ -184,63 +204,51 @@ template <class Simd>
       continue;
     }
     const Mappe mappe = Simd::MappeDi(p, spazi);
-    const std::uint64_t inizi = ~mappe.spazi & ((mappe.spazi << 1) | 1);
-    // Words that start in the first 48 bytes end in the window, if they are
-    // short enough to take here.
-    std::uint64_t primi = inizi & kPrimi48;
+    // Where words start, and the blank just after each word that ends in the
+    // window: the two go in step, the k-th end with the k-th start.
+    std::uint64_t inizi = ~spazi & ((spazi << 1) | 1);
+    std::uint64_t fini = spazi & ~((spazi << 1) | 1);
     // The usual window holds nothing but blanks, digits, points and signs
-    // that start words: a word then needs only to end in the window and to
-    // have at most one point and 1-16 digits. Any word in doubt is left to
-    // the loop after this one, which tests everything.
+    // that start words: a word then needs only to have at most one point and
+    // 1-15 digits. Any word in doubt is left to the loop after this one,
+    // which tests everything.
     const std::uint64_t strani =
-        ~(mappe.spazi | mappe.cifre | mappe.punti | mappe.segni) | (mappe.segni & ~inizi);
-    if ((~(mappe.spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
-      for (; primi != 0; primi &= primi - 1) {
-        const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
-        const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
-        const auto fineParola = static_cast<unsigned>(std::countr_zero(spaziDopo));
+        ~(spazi | mappe.cifre | mappe.punti | mappe.segni) | (mappe.segni & ~inizi);
+    if ((~(spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
+      for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
+        const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
+        const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
         const unsigned cifre = fineParola - inizio;
-        if (spaziDopo == 0 || cifre > 16) {
+        if (cifre > 15) {
           break;
         }
         const char* dopo = p + fineParola;
-        const std::uint64_t intero = cifre == 1 ? static_cast<unsigned>(dopo[-1] - '0')
-                                                : Simd::Valore(dopo, cifre, 0, false);
-        if (intero > kMantissaEsatta) {
-          break;
-        }
-        somma.Intero(static_cast<std::int64_t>(intero));
+        somma.Intero(cifre == 1 ? dopo[-1] - '0'
+                                : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0, false)));
         ++conteggio;
       }
     } else if (strani == 0) {
-      for (; primi != 0; primi &= primi - 1) {
-        const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
-        const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
-        const auto fineParola = static_cast<unsigned>(std::countr_zero(spaziDopo));
-        const std::uint64_t parola = (spaziDopo & -spaziDopo) - (std::uint64_t{1} << inizio);
-        const std::uint64_t punti = mappe.punti & parola;
+      for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
+        const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
+        const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
+        const std::uint64_t punti = mappe.punti & ((fini & -fini) - (inizi & -inizi));
         const auto segno = static_cast<unsigned>(mappe.segni >> inizio) & 1;
         const bool punto = punti != 0;
         const unsigned cifre = fineParola - inizio - segno - punto;
-        if (spaziDopo == 0 || cifre - 1 >= 16 || (punti & (punti - 1)) != 0) {
+        if (cifre - 1 >= 15 || (punti & (punti - 1)) != 0) {
           break;
         }
         const unsigned decimali =
             punto ? fineParola - 1 - static_cast<unsigned>(std::countr_zero(punti)) : 0;
         const char* dopo = p + fineParola;
-        const std::uint64_t mantissa = fineParola - inizio == 1
-                                           ? static_cast<unsigned>(dopo[-1] - '0')
-                                           : Simd::Valore(dopo, cifre, decimali, punto);
-        if (mantissa > kMantissaEsatta) {
-          break;
-        }
-        Aggiungi(somma, conteggio, p[inizio] == '-', mantissa, decimali);
+        Aggiungi(somma, conteggio, p[inizio] == '-', Simd::Valore(dopo, cifre, decimali, punto),
+                 decimali);
       }
     }
-    for (; primi != 0; primi &= primi - 1) {
-      const auto inizio = static_cast<unsigned>(std::countr_zero(primi));
+    for (; (inizi & kPrimi48) != 0; inizi &= inizi - 1) {
+      const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
       // The word's bits: from its start up to the first blank after it.
-      const std::uint64_t spaziDopo = mappe.spazi & (~std::uint64_t{0} << inizio);
+      const std::uint64_t spaziDopo = spazi & (~std::uint64_t{0} << inizio);
       const std::uint64_t parola = (spaziDopo & -spaziDopo) - (std::uint64_t{1} << inizio);
       const auto lunghezza = static_cast<unsigned>(std::countr_zero(spaziDopo)) - inizio;
       const std::uint64_t altri = parola & ~mappe.cifre;
@@ -251,7 +259,7 @@ template <class Simd>
       const std::uint64_t dopoSegno = altri & ~(std::uint64_t{segno} << inizio);
       const bool punto = dopoSegno != 0;
       const unsigned cifre = lunghezza - segno - punto;
-      if (spaziDopo == 0 || cifre - 1 >= 16 || (dopoSegno & ~mappe.punti) != 0 ||
+      if (spaziDopo == 0 || cifre == 0 || cifre + punto > 16 || (dopoSegno & ~mappe.punti) != 0 ||
           (dopoSegno & (dopoSegno - 1)) != 0) {
         return esci(p + inizio);
       }
@@ -264,8 +272,7 @@ template <class Simd>
       Aggiungi(somma, conteggio, primo == '-', mantissa, decimali);
     }
     // On from the first word not taken; past the window if there is none.
-    const std::uint64_t resto = inizi & ~kPrimi48;
-    p += resto != 0 ? std::countr_zero(resto) : 64;
+    p += inizi != 0 ? std::countr_zero(inizi) : 64;
   }
   return esci(p);
 }
