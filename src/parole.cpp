@@ -60,8 +60,9 @@ inline constexpr TabellaRaccolte kRaccolte;
 // The two ways of reading a window. Each gives the bitmap of the blanks
 // among 64 bytes, then the other bitmaps; and the digits of a plain number
 // that ends just before `fine`, without its point, as an integer: `cifre`
-// digits in all, `decimali` of them after a point when `punto`. The digits
-// and the point are within the 16 bytes before `fine`, which are read.
+// digits in all, and a point `dopoPunto` bytes before `fine` unless that is
+// 0. The digits and the point are within the 16 bytes before `fine`, which
+// are read.
 struct Sse2 {
   static std::uint64_t Spazi(const char* p) {
     std::uint64_t mappa = 0;
@@ -93,11 +94,11 @@ struct Sse2 {
     return mappe;
   }
 
-  static std::uint64_t Valore(const char* fine, unsigned cifre, unsigned decimali, bool punto) {
+  static std::uint64_t Valore(const char* fine, unsigned cifre, unsigned dopoPunto) {
     // Right-aligned: the last digit in byte 15. The digits before the point
     // move one byte on, over it.
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
-    const __m128i prima = Primi(punto ? 16 - decimali : 0);  // bytes up to the point
+    const __m128i prima = Primi(dopoPunto != 0 ? 17 - dopoPunto : 0);  // bytes up to the point
     const __m128i chiuso =
         _mm_or_si128(_mm_and_si128(prima, _mm_slli_si128(byte, 1)), _mm_andnot_si128(prima, byte));
     // Only the number's digits, as 0-9.
@@ -119,48 +120,66 @@ struct Sse2 {
   }
 };
 
-// The same with 32-byte vectors for the bitmaps, and SSSE3/SSE4.1 for the
-// digits: one multiply-add of bytes takes the place of widening to 16 bits.
+// The same with 32-byte vectors, and SSSE3/SSE4.1 for the digits. Each
+// byte's class comes from two table lookups, one for each half of the byte,
+// whose bits are ANDed: one bit a class, and each bitmap is one bit of it.
 struct Avx2 {
+  static constexpr char kControllo = '\x80';  // \t \n \v \f \r
+  static constexpr char kSpazio = 0x40;       // ' '
+  static constexpr char kCifra = 0x20;
+  static constexpr char kPunto = 0x10;
+  static constexpr char kSegno = 0x08;
+
+  [[gnu::target("avx2,bmi,bmi2")]] static __m256i Classi(const char* p) {
+    const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    constexpr char kCon2 = kSpazio | kPunto | kSegno;                      // 0x20-0x2F
+    const __m256i perAlta = _mm256_setr_epi8(                              //
+        kControllo, 0, kCon2, kCifra, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        kControllo, 0, kCon2, kCifra, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    constexpr char kC = kCifra;
+    constexpr char kK = kControllo;
+    const __m256i perBassa = _mm256_setr_epi8(  //
+        kSpazio | kC, kC, kC, kC, kC, kC, kC, kC, kC, kC | kK, kK, kK | kSegno, kK, kK | kSegno,
+        kPunto, 0,  //
+        kSpazio | kC, kC, kC, kC, kC, kC, kC, kC, kC, kC | kK, kK, kK | kSegno, kK, kK | kSegno,
+        kPunto, 0);
+    // A byte from 0x80 has a high half from 8 and an empty low lookup.
+    const __m256i alta = _mm256_and_si256(_mm256_srli_epi16(byte, 4), _mm256_set1_epi8(0x0F));
+    return _mm256_and_si256(_mm256_shuffle_epi8(perAlta, alta),
+                            _mm256_shuffle_epi8(perBassa, byte));
+  }
+
+  // The bit of class `bit` (one of the above) of each of 32 bytes.
+  template <char bit>
+  [[gnu::target("avx2,bmi,bmi2")]] static std::uint32_t Bit(__m256i classi) {
+    constexpr int su = std::countl_zero(static_cast<unsigned char>(bit));  // to bit 7
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(su == 0 ? classi : _mm256_slli_epi16(classi, su)));
+  }
+
+  // The same of each of 64 bytes, from the classes of the two halves.
+  template <char bit>
+  [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Bit(__m256i bassi, __m256i alti) {
+    return Bit<bit>(bassi) | std::uint64_t{Bit<bit>(alti)} << 32;
+  }
+
   [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Spazi(const char* p) {
-    const __m256i tab = _mm256_set1_epi8('\t');
-    const __m256i quattro = _mm256_set1_epi8('\r' - '\t');
-    std::uint64_t mappa = 0;
-    for (int i = 0; i < 2; ++i) {
-      const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
-      const __m256i daTab = _mm256_sub_epi8(byte, tab);
-      const __m256i spazi =
-          _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8(' ')),
-                          _mm256_cmpeq_epi8(_mm256_min_epu8(daTab, quattro), daTab));
-      mappa |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(spazi))} << (32 * i);
-    }
-    return mappa;
+    const __m256i bassi = Classi(p);
+    const __m256i alti = Classi(p + 32);
+    return Bit<kControllo>(bassi, alti) | Bit<kSpazio>(bassi, alti);
   }
 
   [[gnu::target("avx2,bmi,bmi2")]] static Mappe MappeDi(const char* p, std::uint64_t spazi) {
-    const __m256i zero = _mm256_set1_epi8('0');
-    const __m256i nove = _mm256_set1_epi8(9);
-    Mappe mappe{spazi, 0, 0, 0};
-    for (int i = 0; i < 2; ++i) {
-      const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
-      const __m256i daZero = _mm256_sub_epi8(byte, zero);
-      const __m256i cifre = _mm256_cmpeq_epi8(_mm256_min_epu8(daZero, nove), daZero);
-      const __m256i punti = _mm256_cmpeq_epi8(byte, _mm256_set1_epi8('.'));
-      const __m256i segni = _mm256_or_si256(_mm256_cmpeq_epi8(byte, _mm256_set1_epi8('-')),
-                                            _mm256_cmpeq_epi8(byte, _mm256_set1_epi8('+')));
-      const int su = 32 * i;
-      mappe.cifre |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(cifre))} << su;
-      mappe.punti |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(punti))} << su;
-      mappe.segni |= std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(segni))} << su;
-    }
-    return mappe;
+    const __m256i bassi = Classi(p);
+    const __m256i alti = Classi(p + 32);
+    return {spazi, Bit<kCifra>(bassi, alti), Bit<kPunto>(bassi, alti), Bit<kSegno>(bassi, alti)};
   }
 
   [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Valore(const char* fine, unsigned cifre,
-                                                               unsigned decimali, bool punto) {
+                                                               unsigned dopoPunto) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
     // One shuffle takes the digits out, right-aligned, and zeroes the rest.
-    const __m128i scelta = kRaccolte.Di(cifre, punto ? decimali + 1 : 0);
+    const __m128i scelta = kRaccolte.Di(cifre, dopoPunto);
     const __m128i valori = _mm_shuffle_epi8(_mm_sub_epi8(byte, _mm_set1_epi8('0')), scelta);
     const __m128i coppie = _mm_maddubs_epi16(valori, _mm_set1_epi16(0x010A));    // 10, 1
     const __m128i quattro = _mm_madd_epi16(coppie, _mm_set1_epi32(0x00010064));  // 100, 1
@@ -172,14 +191,17 @@ struct Avx2 {
   }
 };
 
-// Adds a plain number: its digits as an integer, `decimali` of them decimals.
+// Adds a plain number: its digits as an integer, the last `dopoPunto` - 1 of
+// them decimals when it has a point. The sign goes on the integer: -0 becomes
+// +0, which leaves a sum that is never -0 as it is.
 [[gnu::always_inline]] inline void Aggiungi(SommaEsatta& somma, std::int64_t& conteggio,
                                             bool negativo, std::uint64_t mantissa,
-                                            unsigned decimali) {
-  if (decimali == 0) {
-    somma.Intero(ConSegno(negativo, mantissa));
+                                            unsigned dopoPunto) {
+  const std::int64_t valore = ConSegno(negativo, mantissa);
+  if (dopoPunto == 0) {
+    somma.Intero(valore);
   } else {
-    somma.Reale(ConSegno(negativo, static_cast<double>(mantissa) / kPotenzeDiDieci[decimali]));
+    somma.Reale(static_cast<double>(valore) / kPotenzeDiDieci[dopoPunto - 1]);
   }
   ++conteggio;
 }
@@ -224,7 +246,7 @@ template <class Simd>
         }
         const char* dopo = p + fineParola;
         somma.Intero(cifre == 1 ? dopo[-1] - '0'
-                                : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0, false)));
+                                : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0)));
         ++conteggio;
       }
     } else if (strani == 0) {
@@ -235,14 +257,16 @@ template <class Simd>
         const auto segno = static_cast<unsigned>(mappe.segni >> inizio) & 1;
         const bool punto = punti != 0;
         const unsigned cifre = fineParola - inizio - segno - punto;
+        // From the point to the end; 0 with no point, as the count of zeros
+        // is 64 then.
+        const unsigned dopoPunto =
+            64 - static_cast<unsigned>(std::countr_zero(punti << (64 - fineParola)));
         if (cifre - 1 >= 15 || (punti & (punti - 1)) != 0) {
           break;
         }
-        const unsigned decimali =
-            punto ? fineParola - 1 - static_cast<unsigned>(std::countr_zero(punti)) : 0;
         const char* dopo = p + fineParola;
-        Aggiungi(somma, conteggio, p[inizio] == '-', Simd::Valore(dopo, cifre, decimali, punto),
-                 decimali);
+        Aggiungi(somma, conteggio, p[inizio] == '-', Simd::Valore(dopo, cifre, dopoPunto),
+                 dopoPunto);
       }
     }
     for (; (inizi & kPrimi48) != 0; inizi &= inizi - 1) {
@@ -263,13 +287,13 @@ template <class Simd>
           (dopoSegno & (dopoSegno - 1)) != 0) {
         return esci(p + inizio);
       }
-      const unsigned decimali =
-          punto ? inizio + lunghezza - 1 - static_cast<unsigned>(std::countr_zero(dopoSegno)) : 0;
-      const std::uint64_t mantissa = Simd::Valore(dopo, cifre, decimali, punto);
+      const unsigned dopoPunto =
+          punto ? inizio + lunghezza - static_cast<unsigned>(std::countr_zero(dopoSegno)) : 0;
+      const std::uint64_t mantissa = Simd::Valore(dopo, cifre, dopoPunto);
       if (mantissa > kMantissaEsatta) {
         return esci(p + inizio);
       }
-      Aggiungi(somma, conteggio, primo == '-', mantissa, decimali);
+      Aggiungi(somma, conteggio, primo == '-', mantissa, dopoPunto);
     }
     // On from the first word not taken; past the window if there is none.
     p += inizi != 0 ? std::countr_zero(inizi) : 64;
