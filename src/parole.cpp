@@ -40,19 +40,20 @@ inline __m128i Primi(unsigned n) {
 // in order, skipping a point, and zero the bytes before them. The point is
 // `dopo` bytes from the end, or there is none when `dopo` is 0.
 struct TabellaRaccolte {
-  alignas(16) std::uint8_t byte[17][17][16];
+  alignas(16) std::uint8_t byte[17][16][16];  // by `dopo`, then `cifre` from 1
   constexpr TabellaRaccolte() : byte{} {
-    for (int cifre = 0; cifre <= 16; ++cifre) {
-      for (int dopo = 0; dopo <= 16; ++dopo) {
+    for (int dopo = 0; dopo <= 16; ++dopo) {
+      for (int cifre = 1; cifre <= 16; ++cifre) {
         for (int k = 0; k < 16; ++k) {  // the k-th digit from the end
           const int da = 15 - k - (dopo != 0 && k >= dopo - 1 ? 1 : 0);
-          byte[cifre][dopo][15 - k] = k < cifre && da >= 0 ? static_cast<std::uint8_t>(da) : 0x80;
+          byte[dopo][cifre - 1][15 - k] =
+              k < cifre && da >= 0 ? static_cast<std::uint8_t>(da) : 0x80;
         }
       }
     }
   }
   __m128i Di(unsigned cifre, unsigned dopo) const {
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(byte[cifre][dopo]));
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(byte[dopo][cifre - 1]));
   }
 };
 inline constexpr TabellaRaccolte kRaccolte;
@@ -230,12 +231,14 @@ template <class Simd>
     // window: the two go in step, the k-th end with the k-th start.
     std::uint64_t inizi = ~spazi & ((spazi << 1) | 1);
     std::uint64_t fini = spazi & ~((spazi << 1) | 1);
-    // The usual window holds nothing but blanks, digits, points and signs
-    // that start words: a word then needs only to have at most one point and
-    // 1-15 digits. Any word in doubt is left to the loop after this one,
-    // which tests everything.
-    const std::uint64_t strani =
-        ~(spazi | mappe.cifre | mappe.punti | mappe.segni) | (mappe.segni & ~inizi);
+    // The usual window holds nothing but blanks, digits, signs that start
+    // words and points, one a word at most: a word then needs only to have
+    // 1-15 digits. Any word in doubt is left to the loop after this one, which
+    // tests everything. Adding the points to the words' bits, a word's first
+    // point carries up to the blank after the word and clears the bits on the
+    // way, so any further point is left standing in the sum.
+    const std::uint64_t strani = ~(spazi | mappe.cifre | mappe.punti | mappe.segni) |
+                                 (mappe.segni & ~inizi) | ((~spazi + mappe.punti) & mappe.punti);
     if ((~(spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
         const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
@@ -261,7 +264,7 @@ template <class Simd>
         // is 64 then.
         const unsigned dopoPunto =
             64 - static_cast<unsigned>(std::countr_zero(punti << (64 - fineParola)));
-        if (cifre - 1 >= 15 || (punti & (punti - 1)) != 0) {
+        if (cifre - 1 >= 15) {
           break;
         }
         const char* dopo = p + fineParola;
