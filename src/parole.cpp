@@ -95,6 +95,15 @@ struct Sse2 {
     return mappe;
   }
 
+  // The digits of a word that holds only digits, a sign at its start and a
+  // point: its bits are `parola`, from `inizio` to `fine`. Without a popcount
+  // instruction, its length less the sign and the point.
+  static unsigned Cifre(const Mappe& mappe, std::uint64_t parola, unsigned inizio, unsigned fine) {
+    const auto segno = static_cast<unsigned>(mappe.segni >> inizio) & 1;
+    const bool punto = (mappe.punti & parola) != 0;
+    return fine - inizio - segno - punto;
+  }
+
   static std::uint64_t Valore(const char* fine, unsigned cifre, unsigned dopoPunto) {
     // Right-aligned: the last digit in byte 15. The digits before the point
     // move one byte on, over it.
@@ -131,7 +140,7 @@ struct Avx2 {
   static constexpr char kPunto = 0x10;
   static constexpr char kSegno = 0x08;
 
-  [[gnu::target("avx2,bmi,bmi2")]] static __m256i Classi(const char* p) {
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static __m256i Classi(const char* p) {
     const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     constexpr char kCon2 = kSpazio | kPunto | kSegno;                      // 0x20-0x2F
     const __m256i perAlta = _mm256_setr_epi8(                              //
@@ -152,7 +161,7 @@ struct Avx2 {
 
   // The bit of class `bit` (one of the above) of each of 32 bytes.
   template <char bit>
-  [[gnu::target("avx2,bmi,bmi2")]] static std::uint32_t Bit(__m256i classi) {
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint32_t Bit(__m256i classi) {
     constexpr int su = std::countl_zero(static_cast<unsigned char>(bit));  // to bit 7
     return static_cast<std::uint32_t>(
         _mm256_movemask_epi8(su == 0 ? classi : _mm256_slli_epi16(classi, su)));
@@ -160,24 +169,31 @@ struct Avx2 {
 
   // The same of each of 64 bytes, from the classes of the two halves.
   template <char bit>
-  [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Bit(__m256i bassi, __m256i alti) {
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint64_t Bit(__m256i bassi, __m256i alti) {
     return Bit<bit>(bassi) | std::uint64_t{Bit<bit>(alti)} << 32;
   }
 
-  [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Spazi(const char* p) {
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint64_t Spazi(const char* p) {
     const __m256i bassi = Classi(p);
     const __m256i alti = Classi(p + 32);
     return Bit<kControllo>(bassi, alti) | Bit<kSpazio>(bassi, alti);
   }
 
-  [[gnu::target("avx2,bmi,bmi2")]] static Mappe MappeDi(const char* p, std::uint64_t spazi) {
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static Mappe MappeDi(const char* p, std::uint64_t spazi) {
     const __m256i bassi = Classi(p);
     const __m256i alti = Classi(p + 32);
     return {spazi, Bit<kCifra>(bassi, alti), Bit<kPunto>(bassi, alti), Bit<kSegno>(bassi, alti)};
   }
 
-  [[gnu::target("avx2,bmi,bmi2")]] static std::uint64_t Valore(const char* fine, unsigned cifre,
-                                                               unsigned dopoPunto) {
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static unsigned Cifre(const Mappe& mappe,
+                                                                std::uint64_t parola, unsigned,
+                                                                unsigned) {
+    return static_cast<unsigned>(std::popcount(mappe.cifre & parola));
+  }
+
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint64_t Valore(const char* fine,
+                                                                      unsigned cifre,
+                                                                      unsigned dopoPunto) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
     // One shuffle takes the digits out, right-aligned, and zeroes the rest.
     const __m128i scelta = kRaccolte.Di(cifre, dopoPunto);
@@ -256,10 +272,9 @@ template <class Simd>
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
         const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
         const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
-        const std::uint64_t punti = mappe.punti & ((fini & -fini) - (inizi & -inizi));
-        const auto segno = static_cast<unsigned>(mappe.segni >> inizio) & 1;
-        const bool punto = punti != 0;
-        const unsigned cifre = fineParola - inizio - segno - punto;
+        const std::uint64_t parola = (fini & -fini) - (inizi & -inizi);
+        const std::uint64_t punti = mappe.punti & parola;
+        const unsigned cifre = Simd::Cifre(mappe, parola, inizio, fineParola);
         // From the point to the end; 0 with no point, as the count of zeros
         // is 64 then.
         const unsigned dopoPunto =
@@ -309,10 +324,8 @@ template <class Simd>
   return Finestre<Sse2>(p, fine, somma, conteggio);
 }
 
-[[gnu::noinline, gnu::target("avx2,bmi,bmi2")]] const char* FinestreAvx2(const char* p,
-                                                                         const char* fine,
-                                                                         SommaEsatta& somma,
-                                                                         std::int64_t& conteggio) {
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2,popcnt")]] const char* FinestreAvx2(
+    const char* p, const char* fine, SommaEsatta& somma, std::int64_t& conteggio) {
   return Finestre<Avx2>(p, fine, somma, conteggio);
 }
 
@@ -326,7 +339,7 @@ bool PercorsoDisponibile(Percorso percorso) {
     case Percorso::kAvx2:
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-             __builtin_cpu_supports("bmi2");
+             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
   }
   return false;
 }
