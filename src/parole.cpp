@@ -272,13 +272,13 @@ template <class Simd>
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
         const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
         const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
-        const std::uint64_t parola = (fini & -fini) - (inizi & -inizi);
+        const std::uint64_t dopoLaParola = fini & -fini;
+        const std::uint64_t parola = dopoLaParola - (inizi & -inizi);
         const std::uint64_t punti = mappe.punti & parola;
         const unsigned cifre = Simd::Cifre(mappe, parola, inizio, fineParola);
-        // From the point to the end; 0 with no point, as the count of zeros
-        // is 64 then.
+        // From the point to the end; 0 with no point.
         const unsigned dopoPunto =
-            64 - static_cast<unsigned>(std::countr_zero(punti << (64 - fineParola)));
+            fineParola - static_cast<unsigned>(std::countr_zero(punti | dopoLaParola));
         if (cifre - 1 >= 15) {
           break;
         }
