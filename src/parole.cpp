@@ -176,7 +176,9 @@ struct Avx2 {
   [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint64_t Spazi(const char* p) {
     const __m256i bassi = Classi(p);
     const __m256i alti = Classi(p + 32);
-    return Bit<kControllo>(bassi, alti) | Bit<kSpazio>(bassi, alti);
+    // Adding kSpazio carries either blank bit into the top one: one bitmap.
+    const __m256i uno = _mm256_set1_epi8(kSpazio);
+    return Bit<kControllo>(_mm256_add_epi8(bassi, uno), _mm256_add_epi8(alti, uno));
   }
 
   [[gnu::target("avx2,bmi,bmi2,popcnt")]] static Mappe MappeDi(const char* p, std::uint64_t spazi) {
