@@ -74,6 +74,11 @@ struct Sse2 {
     return mappa;
   }
 
+  // Whether the 128 bytes from `p` are all blanks.
+  static bool SoloSpazi(const char* p) {
+    return Spazi(p) == ~std::uint64_t{0} && Spazi(p + 64) == ~std::uint64_t{0};
+  }
+
   static Mappe MappeDi(const char* p, std::uint64_t spazi) {
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nove = _mm_set1_epi8(9);
@@ -181,6 +186,21 @@ struct Avx2 {
     return Bit<kControllo>(_mm256_add_epi8(bassi, uno), _mm256_add_epi8(alti, uno));
   }
 
+  // Whether the 128 bytes from `p` are all blanks. The blanks are the bytes
+  // that a lookup by their low half gives back: \t-\r at 9-13, ' ' at 0,
+  // and 0 elsewhere, which no byte with that low half equals.
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static bool SoloSpazi(const char* p) {
+    const __m256i spazi =
+        _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+    __m256i tutti = _mm256_set1_epi8(-1);
+    for (int i = 0; i < 4; ++i) {
+      const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+      tutti = _mm256_and_si256(tutti, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spazi, byte), byte));
+    }
+    return _mm256_movemask_epi8(tutti) == -1;
+  }
+
   [[gnu::target("avx2,bmi,bmi2,popcnt")]] static Mappe MappeDi(const char* p, std::uint64_t spazi) {
     const __m256i bassi = Classi(p);
     const __m256i alti = Classi(p + 32);
@@ -240,8 +260,10 @@ template <class Simd>
   constexpr std::uint64_t kPrimi48 = (std::uint64_t{1} << 48) - 1;
   while (fine - p >= 64) {
     const std::uint64_t spazi = Simd::Spazi(p);
-    if (spazi == ~std::uint64_t{0}) {  // blanks alone: nothing else to look at
-      p += 64;
+    if (spazi == ~std::uint64_t{0}) {  // blanks alone: on past the run of them
+      for (p += 64; fine - p >= 128 && Simd::SoloSpazi(p);) {
+        p += 128;
+      }
       continue;
     }
     const Mappe mappe = Simd::MappeDi(p, spazi);

@@ -343,6 +343,25 @@ TEST(LettoreNumeri, ParoleCasualiComeLEstrazione) {
   EXPECT_GT(numeriLetti, 200000);
 }
 
+// Runs of blanks long enough to be skipped many bytes at a time, broken at
+// every place by a number or by a byte that is not blank and stops reading,
+// some of them close to blanks in their bits.
+TEST(LettoreNumeri, SpaziInterrottiComeLEstrazione) {
+  std::string spazi;
+  for (std::size_t i = 0; i < 400; ++i) {
+    spazi += " \t\n\v\f\r"[i % 6];
+  }
+  for (const std::string& intruso : {"7"s, "-1.5"s, "\0"s, "\x89"s, ")"s, "\x19"s, "\x10"s, "x"s}) {
+    for (std::size_t dove = 0; dove < 300; ++dove) {
+      const std::string testo = "3" + spazi.substr(0, dove) + intruso + spazi + "5";
+      const Lettura attesa = ConEstrazione(testo);
+      for (const std::size_t blocco : {std::size_t{200}, LettoreNumeri::kDimensioneBlocco}) {
+        ASSERT_TRUE(LettoCome(attesa, testo, blocco));
+      }
+    }
+  }
+}
+
 // A valid number of a kind picked at random, most often thousands of
 // characters long, far longer than the blocks it is read in.
 std::string NumeroLungo(std::mt19937_64& generatore) {
