@@ -60,10 +60,10 @@ inline constexpr TabellaRaccolte kRaccolte;
 
 // The two ways of reading a window. Each gives the bitmap of the blanks
 // among 64 bytes, then the other bitmaps; and the digits of a plain number
-// that ends just before `fine`, without its point, as an integer: `cifre`
-// digits in all, and a point `dopoPunto` bytes before `fine` unless that is
-// 0. The digits and the point are within the 16 bytes before `fine`, which
-// are read.
+// that ends just before `fine`, without its point, as an integer (or, for at
+// most 15 digits, as a double): `cifre` digits in all, and a point
+// `dopoPunto` bytes before `fine` unless that is 0. The digits and the point
+// are within the 16 bytes before `fine`, which are read.
 struct Sse2 {
   static std::uint64_t Spazi(const char* p) {
     std::uint64_t mappa = 0;
@@ -132,6 +132,10 @@ struct Sse2 {
     const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
     const auto basse = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(otto, 4)));
     return std::uint64_t{alte} * 100000000 + basse;
+  }
+
+  static double ValoreReale(const char* fine, unsigned cifre, unsigned dopoPunto) {
+    return static_cast<double>(Valore(fine, cifre, dopoPunto));
   }
 };
 
@@ -213,22 +217,49 @@ struct Avx2 {
     return static_cast<unsigned>(std::popcount(mappe.cifre & parola));
   }
 
-  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint64_t Valore(const char* fine,
-                                                                      unsigned cifre,
-                                                                      unsigned dopoPunto) {
+  // The digits as two integers of eight, the high ones in lane 0.
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static __m128i Otto(const char* fine, unsigned cifre,
+                                                              unsigned dopoPunto) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fine - 16));
     // One shuffle takes the digits out, right-aligned, and zeroes the rest.
     const __m128i scelta = kRaccolte.Di(cifre, dopoPunto);
     const __m128i valori = _mm_shuffle_epi8(_mm_sub_epi8(byte, _mm_set1_epi8('0')), scelta);
     const __m128i coppie = _mm_maddubs_epi16(valori, _mm_set1_epi16(0x010A));    // 10, 1
     const __m128i quattro = _mm_madd_epi16(coppie, _mm_set1_epi32(0x00010064));  // 100, 1
-    const __m128i otto =
-        _mm_madd_epi16(_mm_packus_epi32(quattro, quattro), _mm_set1_epi32(0x00012710));
+    return _mm_madd_epi16(_mm_packus_epi32(quattro, quattro), _mm_set1_epi32(0x00012710));
+  }
+
+  [[gnu::target("avx2,bmi,bmi2,popcnt")]] static std::uint64_t Valore(const char* fine,
+                                                                      unsigned cifre,
+                                                                      unsigned dopoPunto) {
+    const __m128i otto = Otto(fine, cifre, dopoPunto);
     const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
     const auto basse = static_cast<std::uint32_t>(_mm_extract_epi32(otto, 1));
     return std::uint64_t{alte} * 100000000 + basse;
   }
+
+  // The high eight times 10^8 plus the low eight, an integer below 2^53 for
+  // at most 15 digits, comes exact from one fused multiply-add.
+  [[gnu::target("avx2,bmi,bmi2,popcnt,fma")]] static double ValoreReale(const char* fine,
+                                                                        unsigned cifre,
+                                                                        unsigned dopoPunto) {
+    const __m128d due = _mm_cvtepi32_pd(Otto(fine, cifre, dopoPunto));
+    return _mm_cvtsd_f64(_mm_fmadd_sd(due, _mm_set_sd(1e8), _mm_unpackhi_pd(due, due)));
+  }
 };
+
+// 10^k and -10^k: as rounding is symmetric, a quotient by -10^k is the
+// negated quotient by 10^k.
+struct TabellaDivisori {
+  double di[2][16];
+  constexpr TabellaDivisori() : di{} {
+    for (int k = 0; k < 16; ++k) {
+      di[0][k] = kPotenzeDiDieci[k];
+      di[1][k] = -kPotenzeDiDieci[k];
+    }
+  }
+};
+inline constexpr TabellaDivisori kDivisori;
 
 // Adds a plain number: its digits as an integer, the last `dopoPunto` - 1 of
 // them decimals when it has a point. The sign goes on the integer: -0 becomes
@@ -307,8 +338,14 @@ template <class Simd>
           break;
         }
         const char* dopo = p + fineParola;
-        Aggiungi(somma, conteggio, p[inizio] == '-', Simd::Valore(dopo, cifre, dopoPunto),
-                 dopoPunto);
+        const bool negativo = p[inizio] == '-';
+        if (dopoPunto == 0) {
+          somma.Intero(ConSegno(negativo, Simd::Valore(dopo, cifre, 0)));
+        } else {
+          somma.Reale(Simd::ValoreReale(dopo, cifre, dopoPunto) /
+                      kDivisori.di[negativo][dopoPunto - 1]);
+        }
+        ++conteggio;
       }
     }
     for (; (inizi & kPrimi48) != 0; inizi &= inizi - 1) {
@@ -348,7 +385,7 @@ template <class Simd>
   return Finestre<Sse2>(p, fine, somma, conteggio);
 }
 
-[[gnu::noinline, gnu::target("avx2,bmi,bmi2,popcnt")]] const char* FinestreAvx2(
+[[gnu::noinline, gnu::target("avx2,bmi,bmi2,popcnt,fma")]] const char* FinestreAvx2(
     const char* p, const char* fine, SommaEsatta& somma, std::int64_t& conteggio) {
   return Finestre<Avx2>(p, fine, somma, conteggio);
 }
@@ -363,7 +400,8 @@ bool PercorsoDisponibile(Percorso percorso) {
     case Percorso::kAvx2:
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt");
+             __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+             __builtin_cpu_supports("fma");
   }
   return false;
 }
