@@ -251,11 +251,11 @@ struct Avx2 {
 // 10^k and -10^k: as rounding is symmetric, a quotient by -10^k is the
 // negated quotient by 10^k.
 struct TabellaDivisori {
-  double di[2][16];
+  double di[16][2];
   constexpr TabellaDivisori() : di{} {
     for (int k = 0; k < 16; ++k) {
-      di[0][k] = kPotenzeDiDieci[k];
-      di[1][k] = -kPotenzeDiDieci[k];
+      di[k][0] = kPotenzeDiDieci[k];
+      di[k][1] = -kPotenzeDiDieci[k];
     }
   }
 };
@@ -343,7 +343,7 @@ template <class Simd>
           somma.Intero(ConSegno(negativo, Simd::Valore(dopo, cifre, 0)));
         } else {
           somma.Reale(Simd::ValoreReale(dopo, cifre, dopoPunto) /
-                      kDivisori.di[negativo][dopoPunto - 1]);
+                      kDivisori.di[dopoPunto - 1][negativo]);
         }
         ++conteggio;
       }
