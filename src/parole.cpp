@@ -1,6 +1,7 @@
 #include "parole.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "conversione.h"
@@ -103,10 +104,11 @@ struct Sse2 {
   // The digits of a word that holds only digits, a sign at its start and a
   // point: its bits are `parola`, from `inizio` to `fine`. Without a popcount
   // instruction, its length less the sign and the point.
-  static unsigned Cifre(const Mappe& mappe, std::uint64_t parola, unsigned inizio, unsigned fine) {
+  static unsigned Cifre(const Mappe& mappe, std::uint64_t parola, std::size_t inizio,
+                        std::size_t fine) {
     const auto segno = static_cast<unsigned>(mappe.segni >> inizio) & 1;
     const bool punto = (mappe.punti & parola) != 0;
-    return fine - inizio - segno - punto;
+    return static_cast<unsigned>(fine - inizio) - segno - punto;
   }
 
   static std::uint64_t Valore(const char* fine, unsigned cifre, unsigned dopoPunto) {
@@ -212,8 +214,8 @@ struct Avx2 {
   }
 
   [[gnu::target("avx2,bmi,bmi2,popcnt")]] static unsigned Cifre(const Mappe& mappe,
-                                                                std::uint64_t parola, unsigned,
-                                                                unsigned) {
+                                                                std::uint64_t parola, std::size_t,
+                                                                std::size_t) {
     return static_cast<unsigned>(std::popcount(mappe.cifre & parola));
   }
 
@@ -325,15 +327,16 @@ template <class Simd>
       }
     } else if (strani == 0) {
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
-        const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
-        const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
+        // Offsets as wide as a pointer's, so that indexing needs no widening.
+        const auto inizio = static_cast<std::size_t>(std::countr_zero(inizi));
+        const auto fineParola = static_cast<std::size_t>(std::countr_zero(fini));
         const std::uint64_t dopoLaParola = fini & -fini;
         const std::uint64_t parola = dopoLaParola - (inizi & -inizi);
         const std::uint64_t punti = mappe.punti & parola;
         const unsigned cifre = Simd::Cifre(mappe, parola, inizio, fineParola);
         // From the point to the end; 0 with no point.
-        const unsigned dopoPunto =
-            fineParola - static_cast<unsigned>(std::countr_zero(punti | dopoLaParola));
+        const auto dopoPunto = static_cast<unsigned>(
+            fineParola - static_cast<std::size_t>(std::countr_zero(punti | dopoLaParola)));
         if (cifre - 1 >= 15) {
           break;
         }
