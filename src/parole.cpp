@@ -321,7 +321,7 @@ template <class Simd>
           break;
         }
         const char* dopo = p + fineParola;
-        somma.Intero(cifre == 1 ? dopo[-1] - '0'
+        somma.Intero(cifre == 1 ? std::int64_t{static_cast<unsigned char>(dopo[-1])} - '0'
                                 : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0)));
         ++conteggio;
       }
