@@ -58,7 +58,7 @@ Lettura LettoreNumeri::LeggiTutti() {
       break;
     }
     fine = blocchi_.Fine();
-    somma.Reale(numero);
+    somma.Numero(numero);  // most often a number cut by the block's end
     ++conteggio;
   }
   blocchi_.Chiudi();

@@ -2,6 +2,7 @@
 #ifndef SOMMA_H
 #define SOMMA_H
 
+#include <cmath>
 #include <cstdint>
 
 // Adds numbers as `somma += numero` on a double would, one at a time in the
@@ -25,12 +26,25 @@ class SommaEsatta {
     reale_ += static_cast<double>(intero);
   }
 
+  // Any number: one that is an integer within 2^53 keeps an integer sum.
+  void Numero(double numero) {
+    if (interi_ && numero >= -kLimite && numero <= kLimite && numero == std::trunc(numero)) {
+      Intero(static_cast<std::int64_t>(numero));
+    } else {
+      Reale(numero);
+    }
+  }
+
   void Reale(double numero) {
     if (interi_) {
       PassaAiReali();
     }
     reale_ += numero;
   }
+
+  // How much the sum can grow and stay an integer sum: 0 once it is a double
+  // sum.
+  std::int64_t Margine() const { return interi_ ? kLimite - intera_ : 0; }
 
   double Totale() const { return interi_ ? static_cast<double>(intera_) : reale_; }
 
