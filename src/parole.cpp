@@ -313,6 +313,11 @@ template <class Simd>
     const std::uint64_t strani = ~(spazi | mappe.cifre | mappe.punti | mappe.segni) |
                                  (mappe.segni & ~inizi) | ((~spazi + mappe.punti) & mappe.punti);
     if ((~(spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
+      // Each word here has 15 digits at most and a blank after it, so the
+      // window's words add up to less than 4 * 10^15 (four of 15 digits fill
+      // it). With that much room left, their total goes into the sum at once.
+      const bool insieme = somma.Margine() >= 4'000'000'000'000'000;
+      std::int64_t totale = 0;
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
         const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
         const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
@@ -321,9 +326,18 @@ template <class Simd>
           break;
         }
         const char* dopo = p + fineParola;
-        somma.Intero(cifre == 1 ? std::int64_t{static_cast<unsigned char>(dopo[-1])} - '0'
-                                : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0)));
+        const std::int64_t valore = cifre == 1
+                                        ? std::int64_t{static_cast<unsigned char>(dopo[-1])} - '0'
+                                        : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0));
+        if (insieme) {
+          totale += valore;
+        } else {
+          somma.Intero(valore);
+        }
         ++conteggio;
+      }
+      if (insieme) {
+        somma.Interi(totale);
       }
     } else if (strani == 0) {
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {

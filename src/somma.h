@@ -46,6 +46,11 @@ class SommaEsatta {
   // sum.
   std::int64_t Margine() const { return interi_ ? kLimite - intera_ : 0; }
 
+  // Adds the total of integers that are all from 0 to `Margine()`, and whose
+  // total is too: each partial sum lies between the sum before and after, so
+  // adding them one at a time gives the same.
+  void Interi(std::int64_t totale) { intera_ += totale; }
+
   double Totale() const { return interi_ ? static_cast<double>(intera_) : reale_; }
 
  private:
