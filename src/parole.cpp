@@ -278,6 +278,26 @@ inline constexpr TabellaDivisori kDivisori;
   ++conteggio;
 }
 
+// The words of a window of digits and blanks alone, each word's value given
+// to `aggiungi`, up to a word of more than 15 digits or the window's end.
+template <class Simd, class Aggiungi>
+[[gnu::always_inline]] inline void ParoleIntere(const char* p, std::uint64_t& inizi,
+                                                std::uint64_t& fini, std::int64_t& conteggio,
+                                                Aggiungi aggiungi) {
+  for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
+    const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
+    const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
+    const unsigned cifre = fineParola - inizio;
+    if (cifre > 15) {
+      break;
+    }
+    const char* dopo = p + fineParola;
+    aggiungi(cifre == 1 ? std::int64_t{static_cast<unsigned char>(dopo[-1])} - '0'
+                        : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0)));
+    ++conteggio;
+  }
+}
+
 template <class Simd>
 [[gnu::always_inline]] inline const char* Finestre(const char* p, const char* fine,
                                                    SommaEsatta& sommaFuori,
@@ -316,28 +336,14 @@ template <class Simd>
       // Each word here has 15 digits at most and a blank after it, so the
       // window's words add up to less than 4 * 10^15 (four of 15 digits fill
       // it). With that much room left, their total goes into the sum at once.
-      const bool insieme = somma.Margine() >= 4'000'000'000'000'000;
-      std::int64_t totale = 0;
-      for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
-        const auto inizio = static_cast<unsigned>(std::countr_zero(inizi));
-        const auto fineParola = static_cast<unsigned>(std::countr_zero(fini));
-        const unsigned cifre = fineParola - inizio;
-        if (cifre > 15) {
-          break;
-        }
-        const char* dopo = p + fineParola;
-        const std::int64_t valore = cifre == 1
-                                        ? std::int64_t{static_cast<unsigned char>(dopo[-1])} - '0'
-                                        : static_cast<std::int64_t>(Simd::Valore(dopo, cifre, 0));
-        if (insieme) {
-          totale += valore;
-        } else {
-          somma.Intero(valore);
-        }
-        ++conteggio;
-      }
-      if (insieme) {
+      if (somma.Margine() >= 4'000'000'000'000'000) {
+        std::int64_t totale = 0;
+        ParoleIntere<Simd>(p, inizi, fini, conteggio,
+                           [&](std::int64_t valore) { totale += valore; });
         somma.Interi(totale);
+      } else {
+        ParoleIntere<Simd>(p, inizi, fini, conteggio,
+                           [&](std::int64_t valore) { somma.Intero(valore); });
       }
     } else if (strani == 0) {
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
