@@ -130,7 +130,7 @@ def main():
     parametri.add_argument("--estrazione", required=True)
     parametri.add_argument("--dati", required=True)
     parametri.add_argument("--giri", type=int, default=7, help="rounds on regular files")
-    parametri.add_argument("--giri-ostili", type=int, default=3, help="rounds on hostile files")
+    parametri.add_argument("--giri-ostili", type=int, default=5, help="rounds on hostile files")
     parametri.add_argument("--solo", help="only the inputs whose folder names contain this")
     parametri.add_argument("--risultati", help="also write the figures to this JSON file")
     argomenti = parametri.parse_args()
