@@ -278,6 +278,18 @@ inline constexpr TabellaDivisori kDivisori;
   ++conteggio;
 }
 
+// Whether a window is the usual one: nothing but blanks, digits, signs that
+// start words and points, one a word at most. A word then needs only to have
+// 1-15 digits; any word in doubt is left to the loop that tests everything.
+// Adding the points to the words' bits, a word's first point carries up to
+// the blank after the word and clears the bits on the way, so any further
+// point is left standing in the sum.
+inline bool Consueta(std::uint64_t spazi, std::uint64_t inizi, const Mappe& mappe) {
+  const std::uint64_t strani = ~(spazi | mappe.cifre | mappe.punti | mappe.segni) |
+                               (mappe.segni & ~inizi) | ((~spazi + mappe.punti) & mappe.punti);
+  return strani == 0;
+}
+
 // The words of a window of digits and blanks alone, each word's value given
 // to `aggiungi`, up to a word of more than 15 digits or the window's end.
 template <class Simd, class Aggiungi>
@@ -324,14 +336,6 @@ template <class Simd>
     // window: the two go in step, the k-th end with the k-th start.
     std::uint64_t inizi = ~spazi & ((spazi << 1) | 1);
     std::uint64_t fini = spazi & ~((spazi << 1) | 1);
-    // The usual window holds nothing but blanks, digits, signs that start
-    // words and points, one a word at most: a word then needs only to have
-    // 1-15 digits. Any word in doubt is left to the loop after this one, which
-    // tests everything. Adding the points to the words' bits, a word's first
-    // point carries up to the blank after the word and clears the bits on the
-    // way, so any further point is left standing in the sum.
-    const std::uint64_t strani = ~(spazi | mappe.cifre | mappe.punti | mappe.segni) |
-                                 (mappe.segni & ~inizi) | ((~spazi + mappe.punti) & mappe.punti);
     if ((~(spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
       // Each word here has 15 digits at most and a blank after it, so the
       // window's words add up to less than 4 * 10^15 (four of 15 digits fill
@@ -345,7 +349,7 @@ template <class Simd>
         ParoleIntere<Simd>(p, inizi, fini, conteggio,
                            [&](std::int64_t valore) { somma.Intero(valore); });
       }
-    } else if (strani == 0) {
+    } else if (Consueta(spazi, inizi, mappe)) {
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
         // Offsets as wide as a pointer's, so that indexing needs no widening.
         const auto inizio = static_cast<std::size_t>(std::countr_zero(inizi));
