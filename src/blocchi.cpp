@@ -2,22 +2,25 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 BlocchiDiTesto::BlocchiDiTesto(std::istream& sorgente, std::size_t capacita)
     : sorgente_(sorgente),
       capacita_(capacita > 0 ? capacita : 1),
       buffer_(std::make_unique<char[]>(kPrima + kAllineamento + capacita_ + kMargine)) {
   const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kPrima;
-  allineato_ = buffer_.get() + kPrima + (-indirizzo & (kAllineamento - 1));
-  inizio_ = fine_ = allineato_;
+  inizio_ = fine_ = buffer_.get() + kPrima + (-indirizzo & (kAllineamento - 1));
   *fine_ = '\0';
 }
 
 bool BlocchiDiTesto::Riempi() {
-  inizio_ = fine_ = allineato_;
+  fine_ = inizio_;
   *fine_ = '\0';
   if (esaurita_) {
+    return false;
+  }
+  if (erroreInAttesa_) {
+    esaurita_ = true;
+    sorgente_.setstate(std::ios::badbit);
     return false;
   }
   using Tratti = std::istream::traits_type;
@@ -26,22 +29,17 @@ bool BlocchiDiTesto::Riempi() {
     esaurita_ = true;
     return false;
   }
-  // Then what the stream has at hand. A stream buffer may report its buffered
-  // bytes and the rest of a file apart (an unbuffered file first reports the
-  // one byte that peek read), so ask until it has nothing more. The first few
-  // bytes go just before the aligned address, so that a long read into the
-  // block lands aligned: the kernel copies to it several times faster.
-  auto letti = sorgente_.readsome(allineato_ - kAllineamento,
-                                  static_cast<std::streamsize>(std::min(kAllineamento, capacita_)));
-  if (letti > 0) {
-    const auto quanti = static_cast<std::size_t>(letti);
-    inizio_ = allineato_ - quanti;
-    std::memmove(inizio_, allineato_ - kAllineamento, quanti);
-  }
-  while (letti > 0 && static_cast<std::size_t>(fine_ - inizio_) < capacita_) {
-    const auto spazio = capacita_ - static_cast<std::size_t>(fine_ - inizio_);
-    letti = sorgente_.readsome(fine_, static_cast<std::streamsize>(spazio));
-    fine_ += letti > 0 ? letti : 0;
+  // Then what the stream buffer holds, and more while the stream says that
+  // more can be read at once.
+  while (Prendi()) {
+    // Reading ahead: an error here is in bytes that may never be needed.
+    if (sorgente_.peek() == Tratti::eof()) {
+      if (sorgente_.bad()) {
+        sorgente_.clear(sorgente_.rdstate() & ~std::ios::badbit);
+        erroreInAttesa_ = true;
+      }
+      break;
+    }
   }
   // A stream buffer with no buffer of its own (std::cin kept in step with C
   // stdio) has nothing at hand, although peek saw a byte: take that byte.
@@ -57,8 +55,21 @@ bool BlocchiDiTesto::Riempi() {
   return true;
 }
 
+// Only what the stream buffer holds, which a successful peek has just filled:
+// a file stream asked for more reads the file itself, and an I/O error in
+// that read loses every byte it had read.
+bool BlocchiDiTesto::Prendi() {
+  const auto spazio = static_cast<std::streamsize>(capacita_) - (fine_ - inizio_);
+  const std::streamsize pronti = sorgente_.rdbuf()->in_avail();
+  if (pronti > 0) {
+    fine_ += sorgente_.readsome(fine_, std::min(pronti, spazio));
+  }
+  return fine_ - inizio_ < static_cast<std::ptrdiff_t>(capacita_) &&
+         sorgente_.rdbuf()->in_avail() > 0;
+}
+
 void BlocchiDiTesto::Chiudi() {
   esaurita_ = true;
-  inizio_ = fine_ = allineato_;
+  fine_ = inizio_;
   *fine_ = '\0';
 }

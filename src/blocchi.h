@@ -11,6 +11,11 @@
 // stream can give at once; on a pipe, what has arrived is handed on without
 // waiting for a full block. The buffer never grows.
 //
+// Bytes come through the stream buffer's own buffer, which each read of the
+// file fills once: a stream with no buffer is read a byte at a time. Reading
+// ahead never costs a result: an I/O error met there is reported (badbit)
+// only when the bytes before it are used up and more are needed.
+//
 // The bytes of a block are followed by a NUL and padding, so that 32 bytes
 // can be loaded from any position up to that NUL: scans stop at it without
 // checking bounds. 16 bytes before the block can be loaded too.
@@ -32,15 +37,19 @@ class BlocchiDiTesto {
  private:
   static constexpr std::size_t kMargine = 32;  // the final NUL and padding
   static constexpr std::size_t kAllineamento = 64;
-  static constexpr std::size_t kPrima = kAllineamento + 16;  // room before the aligned address
+  static constexpr std::size_t kPrima = 16;  // readable bytes before the block
+
+  // Copies into the block what the stream buffer holds; true while the block
+  // has room and the stream says that more can be read without waiting.
+  bool Prendi();
 
   std::istream& sorgente_;
   std::size_t capacita_;
   std::unique_ptr<char[]> buffer_;
-  char* allineato_;  // 64-byte aligned, kPrima bytes into the buffer at least
-  char* inizio_;
+  char* inizio_;  // 64-byte aligned, kPrima bytes into the buffer at least
   char* fine_;
-  bool esaurita_ = false;  // the stream has no more bytes to give
+  bool esaurita_ = false;         // the stream has no more bytes to give
+  bool erroreInAttesa_ = false;   // reading ahead failed: badbit once the block is used up
 };
 
 #endif

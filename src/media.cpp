@@ -3,16 +3,22 @@
 #include <cstdint>
 #include <fstream>
 #include <string>
+#include <memory>
 
 #include "lettore.h"
 
 double MediaDaFile(std::string nomeFile) {
   TipoErrore errore;
 
-  // No buffer for the stream: the reader has a block of its own, which the
-  // stream then fills straight from the file, so each byte is copied once.
+  // The stream's buffer, which outlives it: a block, 64-byte aligned so that
+  // the kernel copies into it at full speed. GCC's file stream reads one byte
+  // less than its buffer holds, hence the byte more.
+  struct alignas(64) Buffer {
+    char byte[LettoreNumeri::kDimensioneBlocco + 1];
+  };
+  const auto buffer = std::make_unique<Buffer>();
   std::ifstream file;
-  file.rdbuf()->pubsetbuf(nullptr, 0);
+  file.rdbuf()->pubsetbuf(buffer->byte, sizeof buffer->byte);
   file.open(nomeFile, std::ios::in);
   if (file.fail()) {
     errore.codice = 1;

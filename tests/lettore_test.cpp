@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <cstring>
@@ -192,12 +193,17 @@ TEST(LettoreNumeri, TokenDifficiliComeLEstrazione) {
 }
 
 // The same texts through MediaDaFile: the mean, or error 2 where extraction
-// reads nothing.
+// reads nothing; and through a file stream with no buffer.
 TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
   const CartellaTemporanea cartella;
   for (const std::string& testo : kTokenDifficili) {
     const auto file = Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, testo);
     const Lettura attesa = ConEstrazione(testo);
+    std::ifstream senzaBuffer;
+    senzaBuffer.rdbuf()->pubsetbuf(nullptr, 0);
+    senzaBuffer.open(file);
+    EXPECT_TRUE(Identiche(ConLettore(senzaBuffer, LettoreNumeri::kDimensioneBlocco), attesa))
+        << Visibile(testo) << ", senza buffer";
     try {
       const double media = MediaDaFile(file.string());
       const double attesaMedia = attesa.somma / static_cast<double>(attesa.conteggio);
@@ -210,33 +216,89 @@ TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
   }
 }
 
-// A stream that gives `testo` and then fails as a file does on an I/O error.
-class SorgenteGuasta : public std::streambuf {
+// A stream buffer that hands out `testo` `pezzo` bytes at a time through its
+// buffer and then, if `guasta`, fails as a file does on an I/O error. What it
+// says it has beyond its buffer is `oltre`: 0 "cannot tell", 1 "more can be
+// read at once", or -1 "nothing more", which GCC's file stream says of a
+// file whose reported size is below its content (any file under /proc) once
+// its first byte is read.
+class APezzi : public std::streambuf {
  public:
-  explicit SorgenteGuasta(std::string testo) : testo_(std::move(testo)) {
-    setg(testo_.data(), testo_.data(), testo_.data() + testo_.size());
+  APezzi(std::string testo, std::size_t pezzo, std::streamsize oltre, bool guasta)
+      : testo_(std::move(testo)), pezzo_(pezzo), oltre_(oltre), guasta_(guasta) {
+    setg(testo_.data(), testo_.data(), testo_.data());
   }
 
  protected:
-  int_type underflow() override { throw std::ios_base::failure("errore di lettura"); }
+  int_type underflow() override {
+    char* dove = egptr();
+    if (dove == testo_.data() + testo_.size()) {
+      if (guasta_) {
+        throw std::ios_base::failure("errore di lettura");
+      }
+      return traits_type::eof();
+    }
+    setg(dove, dove, dove + std::min(pezzo_, testo_.size() - (dove - testo_.data())));
+    return traits_type::to_int_type(*dove);
+  }
+  std::streamsize showmanyc() override { return oltre_; }
 
  private:
   std::string testo_;
+  std::size_t pezzo_;
+  std::streamsize oltre_;
+  bool guasta_;
 };
 
 TEST(LettoreNumeri, ErroreDiLetturaComeLEstrazione) {
-  // What extraction does: the numbers before the error, then badbit.
-  SorgenteGuasta guastaPerEstrazione("1 2 3 ");
-  std::istream perEstrazione(&guastaPerEstrazione);
-  const std::int64_t estratti = ConEstrazione(perEstrazione).conteggio;
-  ASSERT_EQ(estratti, 3);
-  ASSERT_TRUE(perEstrazione.bad());
+  for (const std::streamsize oltre : {0, 1, -1}) {
+    for (const std::size_t pezzo : {1, 4, 100}) {
+      // What extraction does: the numbers before the error, then badbit.
+      APezzi perEstrazione("1 2 3 ", pezzo, oltre, true);
+      std::istream estrazione(&perEstrazione);
+      ASSERT_EQ(ConEstrazione(estrazione).conteggio, 3);
+      ASSERT_TRUE(estrazione.bad());
+      for (const std::size_t blocco : kBlocchi) {
+        APezzi guasta("1 2 3 ", pezzo, oltre, true);
+        std::istream sorgente(&guasta);
+        const auto traccia = "blocco " + std::to_string(blocco) + ", pezzi di " +
+                             std::to_string(pezzo) + ", oltre " + std::to_string(oltre);
+        EXPECT_EQ(ConLettore(sorgente, blocco).conteggio, 3) << traccia;
+        EXPECT_TRUE(sorgente.bad()) << traccia;
+      }
+    }
+  }
+}
 
-  for (const std::size_t blocco : kBlocchi) {
-    SorgenteGuasta guasta("1 2 3 ");
-    std::istream sorgente(&guasta);
-    EXPECT_EQ(ConLettore(sorgente, blocco).conteggio, estratti) << "blocco " << blocco;
-    EXPECT_TRUE(sorgente.bad()) << "blocco " << blocco;
+// Reading stops at x, before the bytes that fail: no error, however far
+// ahead the stream could be read.
+TEST(LettoreNumeri, ErroreOltreIlTokenCheFermaNonConta) {
+  for (const std::streamsize oltre : {0, 1}) {
+    for (const std::size_t pezzo : {1, 4, 100}) {
+      for (const std::size_t blocco : kBlocchi) {
+        APezzi guasta("1 2 x ", pezzo, oltre, true);
+        std::istream sorgente(&guasta);
+        const auto traccia = "blocco " + std::to_string(blocco) + ", pezzi di " +
+                             std::to_string(pezzo) + ", oltre " + std::to_string(oltre);
+        EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), {2, 3.0})) << traccia;
+        EXPECT_FALSE(sorgente.bad()) << traccia;
+      }
+    }
+  }
+}
+
+// A stream that says it has nothing more while it has: read to its end.
+TEST(LettoreNumeri, DimensioneSbagliataComeLEstrazione) {
+  for (const std::string& testo : kTokenDifficili) {
+    const Lettura attesa = ConEstrazione(testo);
+    for (const std::size_t pezzo : {1, 3, 1000}) {
+      for (const std::size_t blocco : {std::size_t{5}, LettoreNumeri::kDimensioneBlocco}) {
+        APezzi buffer(testo, pezzo, -1, false);
+        std::istream sorgente(&buffer);
+        EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), attesa))
+            << Visibile(testo) << ", pezzi di " << pezzo << ", blocco " << blocco;
+      }
+    }
   }
 }
 
@@ -446,16 +508,19 @@ TEST(LettoreNumeri, FileGrandeComeLEstrazione) {
   const double attesaMedia = attesa.somma / static_cast<double>(attesa.conteggio);
   EXPECT_EQ(std::memcmp(&media, &attesaMedia, sizeof media), 0) << media << " " << attesaMedia;
 
-  // The file stream's own buffer, or none at all, and blocks of other sizes.
-  for (const bool senzaBuffer : {false, true}) {
+  // The file stream's own buffer, or a small one, and blocks of other sizes.
+  // (A file stream with no buffer is read a byte at a time: see
+  // MediaDaFileComeLEstrazione.)
+  for (const bool bufferPiccolo : {false, true}) {
     for (const std::size_t blocco : {std::size_t{1000}, LettoreNumeri::kDimensioneBlocco}) {
+      char buffer[777];
       std::ifstream sorgente;
-      if (senzaBuffer) {
-        sorgente.rdbuf()->pubsetbuf(nullptr, 0);
+      if (bufferPiccolo) {
+        sorgente.rdbuf()->pubsetbuf(buffer, sizeof buffer);
       }
       sorgente.open(file);
       EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), attesa))
-          << "senza buffer " << senzaBuffer << ", blocco " << blocco;
+          << "buffer piccolo " << bufferPiccolo << ", blocco " << blocco;
     }
   }
   for (const Percorso percorso : PercorsiDisponibili()) {

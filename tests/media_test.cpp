@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <limits>
 #include <string>
 
@@ -93,6 +94,24 @@ TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
 
   EXPECT_EQ(media, 1.5);
   EXPECT_TRUE(aperto) << "the mean came only once the writer had closed the pipe";
+}
+
+// A file under /proc reports a size of 0 whatever it holds: it is read whole.
+TEST(MediaDaFileProc, FileDiDimensioneZeroLettoTutto) {
+  for (const std::string nome :
+       {"/proc/sys/kernel/sem", "/proc/sys/net/ipv4/ip_local_port_range"}) {
+    std::ifstream perEstrazione(nome);
+    double numero = 0;
+    double somma = 0;
+    int conteggio = 0;
+    for (; perEstrazione >> numero; ++conteggio) {
+      somma += numero;
+    }
+    if (conteggio < 2) {
+      GTEST_SKIP() << nome << " cannot be read here";
+    }
+    EXPECT_EQ(MediaDaFile(nome), somma / conteggio) << nome;
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -162,6 +164,83 @@ TEST(ProgrammaMemoria, NumeroDi100MBSottoUnLimiteDiMemoria) {
   EXPECT_EQ(esito.errori, "");
   EXPECT_EQ(esito.stato, 0);
   EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+}
+
+// Reads of the file fail with EIO from byte `da` on (the preloaded shim). The
+// bytes before it arrive all the same; the error counts only where reading
+// needs bytes past them, as with extraction.
+struct CasoGuasto {
+  const char* nome;
+  std::string contenuto;
+  long da;
+  std::string uscita;
+  std::string errori;
+};
+
+class ProgrammaGuasto : public testing::TestWithParam<CasoGuasto> {};
+
+TEST_P(ProgrammaGuasto, ErroreSoloOltreIBytiCheServono) {
+  const CasoGuasto& caso = GetParam();
+  const CartellaTemporanea cartella;
+  Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, caso.contenuto);
+
+  // The sanitizers' runtime must come first among the libraries, unless told.
+  const Esito esito =
+      Esegui({"env", "LD_PRELOAD=" MEDIA_GUASTO, "ASAN_OPTIONS=verify_asan_link_order=0",
+              "MEDIA_GUASTO_DA=" + std::to_string(caso.da), kProgramma},
+             cartella.Percorso());
+
+  EXPECT_EQ(esito.uscita, caso.uscita);
+  EXPECT_EQ(esito.errori, caso.errori);
+  EXPECT_EQ(esito.stato, 0);
+}
+
+// "1 2 x", then about 350 KB of numbers: reading stops at x.
+const std::string kFermaPrimaDelGuasto = [] {
+  std::string testo = "1 2 x ";
+  for (int i = 0; i < 60000; ++i) {
+    testo += std::to_string(i) + "\n";
+  }
+  return testo;
+}();
+const std::string kSoloNumeri = kFermaPrimaDelGuasto.substr(6);
+const std::string kErrore3 = "Errore n. 3 (Errore nella lettura del file: numeri.txt)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ProgrammaGuasto,
+    testing::Values(
+        CasoGuasto{"DopoLaX100", kFermaPrimaDelGuasto, 100, kSuccesso + "1.5\n" + kFine, ""},
+        CasoGuasto{"DopoLaX5000", kFermaPrimaDelGuasto, 5000, kSuccesso + "1.5\n" + kFine, ""},
+        CasoGuasto{"DopoLaX50000", kFermaPrimaDelGuasto, 50000, kSuccesso + "1.5\n" + kFine, ""},
+        CasoGuasto{"DopoLaX120000", kFermaPrimaDelGuasto, 120000, kSuccesso + "1.5\n" + kFine, ""},
+        CasoGuasto{"DopoLaXOltreUnBlocco", kFermaPrimaDelGuasto, 200000,
+                   kSuccesso + "1.5\n" + kFine, ""},
+        // Whether the 2 goes on is in the bytes that fail.
+        CasoGuasto{"NelNumeroCheSiLegge", kFermaPrimaDelGuasto, 3, kFine, kErrore3},
+        CasoGuasto{"AlPrimoByte", kFermaPrimaDelGuasto, 0, kFine, kErrore3},
+        CasoGuasto{"TraINumeri", kSoloNumeri, 50000, kFine, kErrore3},
+        CasoGuasto{"TraINumeriOltreUnBlocco", kSoloNumeri, 200000, kFine, kErrore3}),
+    NomeDelCaso());
+
+// A file whose reported size is smaller than its content, as every file
+// under /proc is (size 0): it is read whole all the same.
+TEST(ProgrammaProc, FileDiDimensioneZeroLettoTutto) {
+  const fs::path proc = "/proc/sys/kernel/pid_max";
+  std::ifstream perEstrazione(proc);
+  double atteso = 0;
+  if (!(perEstrazione >> atteso)) {
+    GTEST_SKIP() << proc << " cannot be read here";
+  }
+  const CartellaTemporanea cartella;
+  fs::create_symlink(proc, cartella.Percorso() / "numeri.txt");
+  std::ostringstream media;
+  media << atteso;
+
+  const Esito esito = Esegui({kProgramma}, cartella.Percorso());
+
+  EXPECT_EQ(esito.uscita, kSuccesso + media.str() + "\n" + kFine);
+  EXPECT_EQ(esito.errori, "");
+  EXPECT_GE(atteso, 10) << "a number of one digit would not show a file read short";
 }
 
 }  // namespace

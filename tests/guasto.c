@@ -1,0 +1,27 @@
+/* Preloaded into a program (LD_PRELOAD), makes its reads of regular files
+ * fail with EIO from byte MEDIA_GUASTO_DA of the file on, as a bad sector
+ * would: a read that crosses that byte is cut short there, and reads from it
+ * on fail. */
+#define _GNU_SOURCE
+#include <errno.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+ssize_t read(int fd, void* buffer, size_t quanti) {
+  const char* da = getenv("MEDIA_GUASTO_DA");
+  struct stat stato;
+  if (da != NULL && fstat(fd, &stato) == 0 && S_ISREG(stato.st_mode)) {
+    const off_t guasto = (off_t)strtoll(da, NULL, 10);
+    const off_t posizione = lseek(fd, 0, SEEK_CUR);
+    if (posizione >= guasto) {
+      errno = EIO;
+      return -1;
+    }
+    if ((off_t)quanti > guasto - posizione) {
+      quanti = (size_t)(guasto - posizione);
+    }
+  }
+  return syscall(SYS_read, fd, buffer, quanti);
+}
