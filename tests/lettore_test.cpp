@@ -79,10 +79,12 @@ testing::AssertionResult LettoCome(const Lettura& attesa, const std::string& tes
   return testing::AssertionSuccess();
 }
 
-// Also with blanks after the text: a short text is then read word by word
-// in 64-byte windows, not only token by token near the block's end.
+// Also with blanks after the text, and before it: a short text is then read
+// word by word in 64-byte windows, not only token by token near the block's
+// end, and from a window that a run of blanks was passed in.
 void ConfrontaConEstrazione(const std::string& testo) {
-  for (const std::string& variante : {testo, testo + std::string(80, ' ')}) {
+  const std::string spazi(80, ' ');
+  for (const std::string& variante : {testo, testo + spazi, spazi + testo + spazi}) {
     const Lettura attesa = ConEstrazione(variante);
     for (const std::size_t blocco : kBlocchi) {
       EXPECT_TRUE(LettoCome(attesa, variante, blocco));
@@ -126,6 +128,8 @@ const std::string kMetaUno = "1." + Moltiplica("9007199254740993", 5, 53).substr
 //   2^1024 - 2^970, halfway between the largest double and 2^1024, where a
 //   value becomes too large: (2^54 - 1) 2^970. It ends in an even digit, never 0.
 const std::string kSoglia = Moltiplica("18014398509481983", 2, 970);
+//   1 + 2^-53 again, all of its digits before the point.
+const std::string kCifreMetaUno = "1" + kMetaUno.substr(2);
 const std::string kSottoSoglia = kSoglia.substr(0, kSoglia.size() - 1) +
                                  static_cast<char>(kSoglia.back() - 1) + "." +
                                  std::string(3000, '9');
@@ -161,6 +165,11 @@ const std::vector<std::string> kTokenDifficili = {
     kMetaLunga, kMetaLunga + kZeri + "1", kMetaUno, kMetaUno + kZeri, kMetaUno + kZeri + "1",
     "9007199254740993." + kZeri, "9007199254740993." + kZeri + "1", "5 " + kSoglia + " 7",
     "5 " + kSottoSoglia + " 7", "5 " + kSoglia + "." + kZeri + "1", kSottoSoglia + "e0",
+    // The same midpoint decided past the 769 digits kept, before the point:
+    // on it (ties to even gives 1), then just above it.
+    "-1 " + kCifreMetaUno + std::string(746, '0') + "e-799",
+    "-1 " + kCifreMetaUno + std::string(746, '0') + "1e-800",
+    "-1 " + kCifreMetaUno + std::string(714, '0') + "." + std::string(32, '0') + "1e-767",
     // Blanks, NUL and high bytes.
     "", " ", " \t\n\v\f\r ", "1\v2\f3\r4\t5\n6 7", "1\0 2"s, "\0 1"s, "1 \x80 2", "1\xff", "\xa0 1",
     "1\xa0 2", "1", "1\n", "\n\n4\n\n6\n\n",
@@ -182,6 +191,21 @@ const std::vector<std::string> kTokenDifficili = {
       }
       return testo + "1";
     }(),
+    // An integer above 2^53 must not enter the integer sum, whose value a
+    // negative sum before it would then show.
+    "-9007199254740992 9007199254740993", "1 9007199254740993", "-1 -9007199254740993",
+    "-9007199254740992 9007199254740992 9007199254740993",
+    // 19 digits fit in 64 bits; 20 may not.
+    "9999999999999999999 1", "-9999999999999999999", "18446744073709551615", "18446744073709551616",
+    "18446744073709551617", "-18446744073709551617 1", "36893488147419103233",
+    "10000000000000000001", "1844674407370955.1617", "0.18446744073709551617",
+    // A long fraction: the digits after the point count too.
+    "-462098073324752.92091897126942", "0.12345678901234567890123456789",
+    "1.0000000000000000000001",
+    // 15 decimals: the last row of each table of the windows.
+    ".123456789012345 .987654321098765 1", "-.123456789012345 1", "-1.23456789012345 2",
+    // Two points in one word.
+    "..5 2 3", "1..5 2", "-..5", "5.. 1", "1.2.3 4",
     // Words of up to 16 digits, and one more.
     "1234567890123456", "12345678901234567", "0.000000000000001", "123456789.1234567",
     "1.2345678901234567", "+1234567890123456", "-.1234567890123456"};
@@ -298,6 +322,22 @@ TEST(LettoreNumeri, DimensioneSbagliataComeLEstrazione) {
         EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), attesa))
             << Visibile(testo) << ", pezzi di " << pezzo << ", blocco " << blocco;
       }
+    }
+  }
+}
+
+// Every byte value where the windows and the token scan tell bytes apart:
+// inside a word, at its start, after a number, and alone among runs of
+// blanks long enough to be passed 128 bytes at a time.
+TEST(LettoreNumeri, OgniByteComeLEstrazione) {
+  const std::string spazi70(70, ' ');
+  const std::string spazi200(200, ' ');
+  for (int valore = 0; valore < 256; ++valore) {
+    const std::string b(1, static_cast<char>(valore));
+    for (const std::string& testo :
+         {"1" + b + "2", b + "5", "-" + b + "5", "1." + b + "5", "1e" + b + "5",
+          "1 2 3" + b + " 4 5", spazi70 + b + spazi70 + "5", spazi200 + b + spazi200 + "5"}) {
+      ConfrontaConEstrazione(testo);
     }
   }
 }
@@ -422,7 +462,10 @@ TEST(LettoreNumeri, SpaziInterrottiComeLEstrazione) {
   for (std::size_t i = 0; i < 400; ++i) {
     spazi += " \t\n\v\f\r"[i % 6];
   }
-  for (const std::string& intruso : {"7"s, "-1.5"s, "\0"s, "\x89"s, ")"s, "\x19"s, "\x10"s, "x"s}) {
+  // Some intruders are long: 31 or 64 digits, which a skip of 128 bytes
+  // must not pass over as blanks.
+  for (const std::string& intruso : {"7"s, "-1.5"s, "\0"s, "\x89"s, ")"s, "\x19"s, "\x10"s, "x"s,
+                                     std::string(31, '1'), std::string(64, '1')}) {
     for (std::size_t dove = 0; dove < 300; ++dove) {
       const std::string testo = "3" + spazi.substr(0, dove) + intruso + spazi + "5";
       const Lettura attesa = ConEstrazione(testo);
