@@ -310,10 +310,11 @@ template <class Simd, class Aggiungi>
   }
 }
 
-template <class Simd>
+// `vie` is counted in when kConta, and null otherwise.
+template <class Simd, bool kConta>
 [[gnu::always_inline]] inline const char* Finestre(const char* p, const char* fine,
                                                    SommaEsatta& sommaFuori,
-                                                   std::int64_t& conteggioFuori) {
+                                                   std::int64_t& conteggioFuori, Vie* vie) {
   // Locals, so that they stay in registers; written back on the way out.
   SommaEsatta somma = sommaFuori;
   std::int64_t conteggio = conteggioFuori;
@@ -328,6 +329,9 @@ template <class Simd>
     if (spazi == ~std::uint64_t{0}) {  // blanks alone: on past the run of them
       for (p += 64; fine - p >= 128 && Simd::SoloSpazi(p);) {
         p += 128;
+        if constexpr (kConta) {
+          vie->spazi += 128;
+        }
       }
       continue;
     }
@@ -336,6 +340,7 @@ template <class Simd>
     // window: the two go in step, the k-th end with the k-th start.
     std::uint64_t inizi = ~spazi & ((spazi << 1) | 1);
     std::uint64_t fini = spazi & ~((spazi << 1) | 1);
+    const std::int64_t prima = conteggio;
     if ((~(spazi | mappe.cifre)) == 0) {  // digits and blanks alone: integers
       // Each word here has 15 digits at most and a blank after it, so the
       // window's words add up to less than 4 * 10^15 (four of 15 digits fill
@@ -348,6 +353,9 @@ template <class Simd>
       } else {
         ParoleIntere<Simd>(p, inizi, fini, conteggio,
                            [&](std::int64_t valore) { somma.Intero(valore); });
+      }
+      if constexpr (kConta) {
+        vie->intere += conteggio - prima;
       }
     } else if (Consueta(spazi, inizi, mappe)) {
       for (; fini != 0; fini &= fini - 1, inizi &= inizi - 1) {
@@ -373,6 +381,9 @@ template <class Simd>
                       kDivisori.di[dopoPunto - 1][negativo]);
         }
         ++conteggio;
+      }
+      if constexpr (kConta) {
+        vie->consuete += conteggio - prima;
       }
     }
     for (; (inizi & kPrimi48) != 0; inizi &= inizi - 1) {
@@ -400,6 +411,9 @@ template <class Simd>
         return esci(p + inizio);
       }
       Aggiungi(somma, conteggio, primo == '-', mantissa, dopoPunto);
+      if constexpr (kConta) {
+        ++vie->generali;
+      }
     }
     // On from the first word not taken; past the window if there is none.
     p += inizi != 0 ? std::countr_zero(inizi) : 64;
@@ -407,14 +421,16 @@ template <class Simd>
   return esci(p);
 }
 
+template <bool kConta>
 [[gnu::noinline]] const char* FinestreSse2(const char* p, const char* fine, SommaEsatta& somma,
-                                           std::int64_t& conteggio) {
-  return Finestre<Sse2>(p, fine, somma, conteggio);
+                                           std::int64_t& conteggio, Vie* vie) {
+  return Finestre<Sse2, kConta>(p, fine, somma, conteggio, vie);
 }
 
+template <bool kConta>
 [[gnu::noinline, gnu::target("avx2,bmi,bmi2,popcnt,fma")]] const char* FinestreAvx2(
-    const char* p, const char* fine, SommaEsatta& somma, std::int64_t& conteggio) {
-  return Finestre<Avx2>(p, fine, somma, conteggio);
+    const char* p, const char* fine, SommaEsatta& somma, std::int64_t& conteggio, Vie* vie) {
+  return Finestre<Avx2, kConta>(p, fine, somma, conteggio, vie);
 }
 
 }  // namespace
@@ -441,8 +457,14 @@ Percorso PercorsoMigliore() {
 
 const char* LeggiParole(Percorso percorso, const char* p, const char* fine, SommaEsatta& somma,
                         std::int64_t& conteggio) {
-  return percorso == Percorso::kAvx2 ? FinestreAvx2(p, fine, somma, conteggio)
-                                     : FinestreSse2(p, fine, somma, conteggio);
+  return percorso == Percorso::kAvx2 ? FinestreAvx2<false>(p, fine, somma, conteggio, nullptr)
+                                     : FinestreSse2<false>(p, fine, somma, conteggio, nullptr);
+}
+
+const char* LeggiParoleContando(Percorso percorso, const char* p, const char* fine,
+                                SommaEsatta& somma, std::int64_t& conteggio, Vie& vie) {
+  return percorso == Percorso::kAvx2 ? FinestreAvx2<true>(p, fine, somma, conteggio, &vie)
+                                     : FinestreSse2<true>(p, fine, somma, conteggio, &vie);
 }
 
 #else
@@ -452,6 +474,11 @@ bool PercorsoDisponibile(Percorso percorso) { return percorso == Percorso::kPort
 Percorso PercorsoMigliore() { return Percorso::kPortabile; }
 
 const char* LeggiParole(Percorso, const char* p, const char*, SommaEsatta&, std::int64_t&) {
+  return p;
+}
+
+const char* LeggiParoleContando(Percorso, const char* p, const char*, SommaEsatta&, std::int64_t&,
+                                Vie&) {
   return p;
 }
 

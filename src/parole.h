@@ -21,7 +21,8 @@ bool PercorsoDisponibile(Percorso percorso);
 // Reads words from `p`, at a blank or at a word's start, 64 bytes at a time
 // while 64 bytes are left before `fine`, adding the numbers to `somma` and
 // `conteggio`. Where each word starts, how long it is and whether it is a
-// plain number ([+-] digits [. digits], at most 16 digits) comes from bitmaps
+// plain number (a sign, then digits with at most one point among them or at
+// either end: 5, -5., +.5, 1.25; at most 16 digits) comes from bitmaps
 // of the window, so that reading a word does not wait for the end of the
 // word before. Returns where it stopped: at a word that it leaves to the
 // scan of one token at a time (any other shape of number, a word not
@@ -29,5 +30,18 @@ bool PercorsoDisponibile(Percorso percorso);
 // `percorso` is kSse2 or kAvx2, and available.
 const char* LeggiParole(Percorso percorso, const char* p, const char* fine, SommaEsatta& somma,
                         std::int64_t& conteggio);
+
+// Which way of the windows took what: a text that goes another way than the
+// one meant for it is still read right, only slower, so the tests count.
+struct Vie {
+  std::int64_t intere = 0;    // words of windows of integers alone
+  std::int64_t consuete = 0;  // words of the usual windows
+  std::int64_t generali = 0;  // words tested one at a time
+  std::int64_t spazi = 0;     // bytes of blanks passed 128 at a time
+};
+
+// LeggiParole, adding to `vie` what each way took.
+const char* LeggiParoleContando(Percorso percorso, const char* p, const char* fine,
+                                SommaEsatta& somma, std::int64_t& conteggio, Vie& vie);
 
 #endif

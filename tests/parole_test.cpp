@@ -1,0 +1,174 @@
+// The 64-byte windows read what they are for, the way meant for it: a text
+// that falls through to a slower way is still read right, so only these
+// tests see it. And every way the processor can run is tested.
+#include "parole.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "oracolo.h"
+
+namespace {
+
+const char* Nome(Percorso percorso) {
+  switch (percorso) {
+    case Percorso::kPortabile:
+      return "portabile";
+    case Percorso::kSse2:
+      return "SSE2";
+    case Percorso::kAvx2:
+      return "AVX2";
+  }
+  return "?";
+}
+
+std::vector<Percorso> PercorsiAFinestre() {
+  std::vector<Percorso> percorsi = PercorsiDisponibili();
+  std::erase(percorsi, Percorso::kPortabile);
+  return percorsi;
+}
+
+// Where the windows stopped, what they read and which ways they took.
+struct Esito {
+  std::size_t resto;  // bytes left after where they stopped
+  Lettura lettura;
+  Lettura attesa;  // extraction of the text up to there
+  Vie vie;
+};
+
+Esito Leggi(Percorso percorso, const std::string& testo) {
+  // Readable bytes before the text and after it, as a block has.
+  const std::string memoria = std::string(16, ' ') + testo + std::string(32, '\0');
+  const char* inizio = memoria.data() + 16;
+  const char* fine = inizio + testo.size();
+  SommaEsatta somma;
+  Esito esito{};
+  const char* fermo =
+      LeggiParoleContando(percorso, inizio, fine, somma, esito.lettura.conteggio, esito.vie);
+  esito.lettura.somma = somma.Totale();
+  esito.resto = static_cast<std::size_t>(fine - fermo);
+  esito.attesa = ConEstrazione(testo.substr(0, testo.size() - esito.resto));
+  return esito;
+}
+
+class Finestre : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (PercorsiAFinestre().empty()) {
+      GTEST_SKIP() << "this build reads no words in windows";
+    }
+  }
+};
+
+// Words of up to 16 characters, so that none crosses a window's end from
+// before its last 16 bytes: the windows then take every word of the text but
+// those in its last 64 bytes.
+std::string Testo(std::mt19937_64& generatore, bool decimali) {
+  const auto cifre = [&](std::size_t n) {
+    std::string testo;
+    for (std::size_t i = 0; i < n; ++i) {
+      testo += static_cast<char>('0' + generatore() % 10);
+    }
+    return testo;
+  };
+  static const char* const kSpazi[] = {" ", "\n", "\t", "\r\n"};
+  std::string testo;
+  for (int i = 0; i < 20000; ++i) {
+    if (decimali) {
+      static const char* const kSegni[] = {"", "-", "+"};
+      const std::size_t interi = generatore() % 8;
+      testo += kSegni[generatore() % 3] + cifre(interi) + "." +
+               cifre(1 + generatore() % (7 - interi / 2));
+    } else {
+      testo += cifre(1 + generatore() % 15);
+    }
+    testo += kSpazi[generatore() % 4];
+  }
+  return testo;
+}
+
+TEST_F(Finestre, DecimaliNelleFinestreConsuete) {
+  std::mt19937_64 generatore(20261226);
+  const std::string testo = Testo(generatore, true);
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    const Esito esito = Leggi(percorso, testo);
+    EXPECT_LT(esito.resto, 64u) << Nome(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << Nome(percorso);
+    EXPECT_EQ(esito.vie.consuete, esito.lettura.conteggio) << Nome(percorso);
+    EXPECT_GT(esito.lettura.conteggio, 19990) << Nome(percorso);
+  }
+}
+
+TEST_F(Finestre, InteriNelleFinestreDiInteri) {
+  std::mt19937_64 generatore(20261227);
+  const std::string testo = Testo(generatore, false);
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    const Esito esito = Leggi(percorso, testo);
+    EXPECT_LT(esito.resto, 64u) << Nome(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << Nome(percorso);
+    EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio) << Nome(percorso);
+    EXPECT_GT(esito.lettura.conteggio, 19990) << Nome(percorso);
+  }
+}
+
+// Runs of blanks of every kind, each passed 128 bytes at a time but for its
+// first 64 bytes and the 128 or fewer before its end.
+TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
+  std::string testo;
+  std::int64_t attesi = 0;
+  for (const char spazio : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+    testo += "1" + std::string(10000, spazio);
+    attesi += 10000 - 64 - 128 - 64;
+  }
+  testo += "1 ";
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    const Esito esito = Leggi(percorso, testo);
+    EXPECT_LT(esito.resto, 64u) << Nome(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << Nome(percorso);
+    EXPECT_GE(esito.vie.spazi, attesi) << Nome(percorso);
+  }
+}
+
+// A word of every shape the windows read, among words they leave to the
+// token scan, must be read by one of their ways and not stop them.
+TEST_F(Finestre, OgniFormaSemplice) {
+  for (const char* parola : {"7", "-7", "+7", "7.", ".7", "-.7", "+7.", "123456789012345", "-1.5",
+                             "1234567890123456", "-12345678.1234567", "9007199254740992"}) {
+    std::string testo;
+    for (int i = 0; i < 40; ++i) {
+      testo += std::string(parola) + (i % 3 ? " " : "\n");
+    }
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = Leggi(percorso, testo);
+      EXPECT_LT(esito.resto, 64u) << parola << ", " << Nome(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << parola << ", " << Nome(percorso);
+    }
+  }
+}
+
+// If the processor has what the AVX2 path needs, the tests run that path.
+TEST(Percorsi, OgniPercorsoCheIlProcessoreHa) {
+#if defined(__x86_64__) && !defined(MEDIA_SENZA_SIMD)
+  EXPECT_TRUE(PercorsoDisponibile(Percorso::kSse2));
+  __builtin_cpu_init();
+  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
+                    __builtin_cpu_supports("fma");
+  EXPECT_EQ(PercorsoDisponibile(Percorso::kAvx2), avx2);
+  EXPECT_EQ(PercorsoMigliore(), avx2 ? Percorso::kAvx2 : Percorso::kSse2);
+  if (!avx2) {
+    GTEST_SKIP() << "this processor cannot run the AVX2 path";
+  }
+#else
+  EXPECT_EQ(PercorsoMigliore(), Percorso::kPortabile);
+  EXPECT_FALSE(PercorsoDisponibile(Percorso::kSse2));
+  EXPECT_FALSE(PercorsoDisponibile(Percorso::kAvx2));
+#endif
+}
+
+}  // namespace
