@@ -15,8 +15,8 @@ LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocc
 Lettura LettoreNumeri::LeggiTutti() {
   // Words in 64-byte windows first, where the machine can; then one token at
   // a time: near the block's end and for whatever the windows leave. The
-  // position, the block's end, the sum and the count stay in registers;
-  // long tokens and refills are out of line.
+  // windows take the sum and the count by reference (and keep copies in
+  // registers while they read); long tokens and refills are out of line.
   SommaEsatta somma;
   std::int64_t conteggio = 0;
   const char* p = blocchi_.Inizio();

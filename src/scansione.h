@@ -151,14 +151,6 @@ inline Token Scandisci(const char* inizio) {
   return token;
 }
 
-// The value of the `n` digits (at most eight) at `p`.
-inline std::uint64_t ValoreDiCifre(const char* p, unsigned n) {
-  std::uint64_t byte;
-  std::memcpy(&byte, p, sizeof byte);
-  const std::uint64_t valori = byte - 0x3030303030303030;
-  return n == 0 ? 0 : ValoreDiOtto(valori << (8 * (8 - n)));
-}
-
 // Follows one number through text that comes in pieces, in bounded memory
 // however long the number is, and gathers its digits into a Decimale.
 class ScansioneNumero {

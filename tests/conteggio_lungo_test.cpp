@@ -1,5 +1,6 @@
-// More numbers than a 32-bit count can hold, fed through a named pipe so
-// that nothing is written to disk. Slow: labelled apart from the default run.
+// More numbers than a signed 32-bit count, the count of a plain extraction
+// loop, can hold (2^31 + 1), fed through a named pipe so that nothing is
+// written to disk. Slow: labelled apart from the default run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>

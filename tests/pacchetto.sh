@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the packages and checks the .deb as a user would receive it: lintian
-# (no errors), its file list, then, unpacked into a temporary folder and not
-# installed, the program run on a small numeri.txt and both manual pages
-# formatted by man.
+# (no errors, no warnings), its file list, then, unpacked into a temporary
+# folder and not installed, the program run on a small numeri.txt and both
+# manual pages formatted by man.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 cmake --workflow --preset package
 deb=$(ls build/package/media_*.deb)
-lintian --fail-on error "$deb"
+lintian --fail-on error,warning "$deb"
 dpkg-deb -c "$deb"
 
 cartella=$(mktemp -d)
