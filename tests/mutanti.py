@@ -1,0 +1,221 @@
+#!/usr/bin/env python3
+"""Plants faults in the reader one at a time and runs the tests on each.
+
+Each mutant changes one place in src/: a comparison or an operator flipped,
+an integer constant moved by one, a condition negated, a statement dropped.
+A mutant that the tests let through is a blind spot, unless it changes
+nothing (an equivalent mutant). For each survivor the script also counts the
+instructions that media takes on three small files (callgrind), so that a
+mutant that keeps results right but turns a fast path off shows as slower.
+
+  tests/mutanti.py [--lavori N] [--file src/parole.cpp ...] [--righe 10-90]
+
+Works in copies of the tree under a temporary folder; the tree itself is
+never changed. Prints the survivors, and a tally at the end.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+from concurrent.futures import ThreadPoolExecutor
+from pathlib import Path
+
+RADICE = Path(__file__).resolve().parent.parent
+FILE_LETTORE = [
+    "src/blocchi.cpp", "src/blocchi.h", "src/scansione.cpp", "src/scansione.h",
+    "src/decimale.h", "src/conversione.cpp", "src/conversione.h", "src/somma.h",
+    "src/parole.cpp", "src/parole.h", "src/lettore.cpp", "src/lettore.h", "src/media.cpp",
+]
+TEST = ["lettore_test", "parole_test", "somma_test", "media_test", "programma_test",
+        "lettore_memoria_test"]
+SOGLIA_LENTEZZA = 1.3  # instructions over the unchanged program's
+
+# (pattern, replacement): each match is one mutant.
+OPERATORI = [
+    (r"(?<![<>=!])<=(?!=)", "<"), (r"(?<![<>=!])>=(?!=)", ">"),
+    (r"(?<![<>\-])<(?![<=])", "<="), (r"(?<![<>\-])>(?![>=])", ">="),
+    (r"==", "!="), (r"!=", "=="),
+    (r"&&", "||"), (r"\|\|", "&&"),
+    (r"(?<![+])\+(?![+=])", "-"), (r"(?<![-])-(?![->=\d])", "+"),
+    (r"(?<![|])\|(?![|=])", "^"), (r"(?<![&])&(?![&=])", "|"),
+    (r"<<", ">>"), (r">>", "<<"),
+    (r"\btrue\b", "false"), (r"\bfalse\b", "true"),
+    (r"!(?=[\w(])", ""),
+    (r"\+\+", "--"), (r"--", "++"),
+    (r"\bcontinue;", "break;"), (r"\bbreak;", "continue;"),
+]
+NUMERO = re.compile(r"(?<![\w.])(\d+)(?![\w.'])")
+
+
+def Righe(testo):
+    """Lines that hold code, with their index: no comments, no directives."""
+    for i, riga in enumerate(testo.split("\n")):
+        codice = riga.split("//")[0]
+        if not codice.strip() or codice.lstrip().startswith(("#", "static_assert")):
+            continue
+        yield i, codice
+
+
+def Mutanti(percorso, righe=None):
+    testo = (RADICE / percorso).read_text()
+    linee = testo.split("\n")
+    for i, codice in Righe(testo):
+        if righe and not (righe[0] <= i + 1 <= righe[1]):
+            continue
+        for schema, sostituto in OPERATORI:
+            for m in re.finditer(schema, codice):
+                nuova = linee[i][:m.start()] + sostituto + linee[i][m.end():]
+                yield percorso, i, f"{m.group(0)!r} -> {sostituto!r} @{m.start()}", nuova
+        for m in NUMERO.finditer(codice):
+            valore = int(m.group(1))
+            for altro in {valore + 1, max(valore - 1, 0)} - {valore}:
+                nuova = linee[i][:m.start()] + str(altro) + linee[i][m.end():]
+                yield percorso, i, f"{valore} -> {altro} @{m.start()}", nuova
+        if codice.rstrip().endswith(";") and not codice.lstrip().startswith("return"):
+            yield percorso, i, "riga tolta", ""
+
+
+def Esegui(comando, cartella, limite=None):
+    try:
+        return subprocess.run(comando, cwd=cartella, capture_output=True, text=True,
+                              timeout=limite).returncode
+    except subprocess.TimeoutExpired:
+        return "tempo"
+
+
+def Istruzioni(programma, dati):
+    """Instructions of media on each data folder (callgrind)."""
+    conti = []
+    for cartella in dati:
+        esito = subprocess.run(
+            ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", programma],
+            cwd=cartella, capture_output=True, text=True, timeout=120)
+        m = re.search(r"Collected : (\d+)", esito.stderr)
+        conti.append(int(m.group(1)) if m else 0)
+    return conti
+
+
+def PreparaDati(cartella):
+    """Three small files: six-decimal numbers, integers, blank runs."""
+    import random
+    casuale = random.Random(20261223)
+    contenuti = {
+        "decimali": "".join(f"{casuale.uniform(-1000, 1000):.6f}\n" for _ in range(100000)),
+        "interi": "".join(f"{casuale.randrange(10**9)}\n" for _ in range(100000)),
+        "spazi": " " * 1000000 + "5\n",
+    }
+    dati = []
+    for nome, contenuto in contenuti.items():
+        (cartella / nome).mkdir()
+        (cartella / nome / "numeri.txt").write_text(contenuto)
+        dati.append(cartella / nome)
+    return dati
+
+
+class Officina:
+    """A copy of the tree with its own build, for one mutant at a time."""
+
+    def __init__(self, base, indice):
+        self.albero = base / f"albero{indice}"
+        shutil.copytree(RADICE, self.albero, ignore=shutil.ignore_patterns("build", ".git"))
+        self.build = self.albero / "build"
+        subprocess.run(["cmake", "-S", self.albero, "-B", self.build,
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True, capture_output=True)
+        self.Costruisci()
+
+    def Costruisci(self):
+        return Esegui(["cmake", "--build", self.build, "-j2", "--target", *TEST, "programma"],
+                      self.albero)
+
+    def Prova(self, percorso, indice, nuova):
+        file = self.albero / percorso
+        originale = file.read_text()
+        linee = originale.split("\n")
+        linee[indice] = nuova
+        file.write_text("\n".join(linee))
+        try:
+            if self.Costruisci() != 0:
+                return "non compila"
+            for test in TEST:
+                esito = Esegui([self.build / "tests" / test, "--gtest_fail_fast",
+                                "--gtest_brief=1"], self.build / "tests", limite=120)
+                if esito != 0:
+                    return "preso" if esito != "tempo" else "preso (non finisce)"
+            return "sopravvive"
+        finally:
+            file.write_text(originale)
+            # Same mtime as a fresh change would have: make sure the next build sees it.
+            os.utime(file)
+
+    def Programma(self):
+        return self.build / "src" / "media"
+
+
+def main():
+    argomenti = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    argomenti.add_argument("--lavori", type=int, default=max(1, (os.cpu_count() or 2) // 2))
+    argomenti.add_argument("--file", nargs="*", default=FILE_LETTORE)
+    argomenti.add_argument("--righe", help="only these lines, as FROM-TO")
+    argomenti.add_argument("--senza-istruzioni", action="store_true",
+                           help="do not count the survivors' instructions")
+    opzioni = argomenti.parse_args()
+    righe = tuple(int(x) for x in opzioni.righe.split("-")) if opzioni.righe else None
+
+    mutanti = [m for f in opzioni.file for m in Mutanti(f, righe)]
+    print(f"{len(mutanti)} mutants in {len(opzioni.file)} files", flush=True)
+    with tempfile.TemporaryDirectory(prefix="mutanti-") as base:
+        base = Path(base)
+        dati = PreparaDati(base) if not opzioni.senza_istruzioni else []
+        officine = [Officina(base, i) for i in range(opzioni.lavori)]
+        riferimento = Istruzioni(officine[0].Programma(), dati) if dati else []
+        liberi = list(officine)
+        import threading
+        lucchetto = threading.Lock()
+        conteggi = {}
+
+        def Lavora(mutante):
+            with lucchetto:
+                officina = liberi.pop()
+            try:
+                percorso, indice, cambio, nuova = mutante
+                esito = officina.Prova(percorso, indice, nuova)
+                if esito == "sopravvive" and dati:
+                    # Build the mutant again to count its instructions.
+                    file = officina.albero / percorso
+                    originale = file.read_text()
+                    linee = originale.split("\n")
+                    linee[indice] = nuova
+                    file.write_text("\n".join(linee))
+                    officina.Costruisci()
+                    conti = Istruzioni(officina.Programma(), dati)
+                    file.write_text(originale)
+                    os.utime(file)
+                    rapporti = [c / r if r else 0 for c, r in zip(conti, riferimento)]
+                    if max(rapporti) > SOGLIA_LENTEZZA:
+                        esito = "sopravvive, più lento " + " ".join(f"{x:.2f}" for x in rapporti)
+                with lucchetto:
+                    conteggi[esito.split(",")[0].split(" (")[0]] = conteggi.get(
+                        esito.split(",")[0].split(" (")[0], 0) + 1
+                    fatti = sum(conteggi.values())
+                    if esito.startswith("sopravvive"):
+                        prima = (RADICE / percorso).read_text().split("\n")[indice].strip()
+                        print(f"{percorso}:{indice + 1}: {cambio}: {esito}\n    {prima}\n"
+                              f"    {nuova.strip() or '(tolta)'}", flush=True)
+                    if fatti % 100 == 0:
+                        print(f"-- {fatti} of {len(mutanti)}", flush=True)
+            finally:
+                with lucchetto:
+                    liberi.append(officina)
+
+        with ThreadPoolExecutor(opzioni.lavori) as esecutore:
+            list(esecutore.map(Lavora, mutanti))
+    print(" ".join(f"{k}: {v}" for k, v in sorted(conteggi.items())))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
