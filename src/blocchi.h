@@ -48,8 +48,8 @@ class BlocchiDiTesto {
   std::unique_ptr<char[]> buffer_;
   char* inizio_;  // 64-byte aligned, kPrima bytes into the buffer at least
   char* fine_;
-  bool esaurita_ = false;         // the stream has no more bytes to give
-  bool erroreInAttesa_ = false;   // reading ahead failed: badbit once the block is used up
+  bool esaurita_ = false;        // the stream has no more bytes to give
+  bool erroreInAttesa_ = false;  // reading ahead failed: badbit once the block is used up
 };
 
 #endif

@@ -6,11 +6,13 @@
 #include "parole.h"
 #include "scansione.h"
 #include "somma.h"
+#include "spazi.h"
 
 LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco,
-                             Percorso percorso)
+                             Percorso percorso, Vie* vie)
     : blocchi_(sorgente, dimensioneBlocco),
-      percorso_(PercorsoDisponibile(percorso) ? percorso : Percorso::kPortabile) {}
+      parole_(PercorsoDisponibile(percorso) ? LetturaPer(percorso) : nullptr),
+      vie_(vie) {}
 
 Lettura LettoreNumeri::LeggiTutti() {
   // Words in 64-byte windows first, where the machine can; then one token at
@@ -22,8 +24,8 @@ Lettura LettoreNumeri::LeggiTutti() {
   const char* p = blocchi_.Inizio();
   const char* fine = blocchi_.Fine();
   for (;;) {
-    if (fine - p >= 64 && percorso_ != Percorso::kPortabile) {
-      p = LeggiParole(percorso_, p, fine, somma, conteggio);
+    if (fine - p >= 64 && parole_ != nullptr) {
+      p = parole_(p, fine, somma, conteggio, vie_);
     }
     p = SaltaSpazi(p);
     const Token token = Scandisci(p);

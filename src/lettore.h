@@ -30,9 +30,10 @@ class LettoreNumeri {
   static constexpr std::size_t kDimensioneBlocco = 128 * 1024;
 
   // `percorso` picks how blocks are read (the tests try each); one this
-  // machine cannot run falls back to the portable token scan.
+  // machine cannot run falls back to the portable token scan. What each way
+  // of the windows took goes into `vie`, unless it is null.
   explicit LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco = kDimensioneBlocco,
-                         Percorso percorso = PercorsoMigliore());
+                         Percorso percorso = PercorsoMigliore(), Vie* vie = nullptr);
 
   // Reads numbers up to the first read that fails; once only.
   Lettura LeggiTutti();
@@ -41,7 +42,8 @@ class LettoreNumeri {
   const char* LeggiLungo(const char* p, double& numero);
 
   BlocchiDiTesto blocchi_;
-  Percorso percorso_;
+  LetturaDiParole parole_;  // null: the token scan alone
+  Vie* vie_;
 };
 
 #endif

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <fstream>
-#include <string>
 #include <memory>
+#include <string>
 
 #include "lettore.h"
 

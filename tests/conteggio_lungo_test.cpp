@@ -40,7 +40,7 @@ int ScriviUni(int fd, std::int64_t righe) {
 TEST(ConteggioLungo, OltreIlLimiteDi32Bit) {
   constexpr std::int64_t kRighe = (std::int64_t{1} << 31) + 1;
   const CartellaTemporanea cartella;
-  const auto tubo = cartella.Percorso() / "numeri.txt";
+  const auto tubo = cartella.Dove() / "numeri.txt";
   const pid_t scrittore = AvviaScrittore(tubo, [](int fd) { return ScriviUni(fd, kRighe); });
 
   const double media = MediaDaFile(tubo.string());

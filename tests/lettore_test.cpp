@@ -48,18 +48,6 @@ std::string Visibile(const std::string& testo) {
   return risultato.size() > 200 ? risultato.substr(0, 200) + "..." : risultato;
 }
 
-const char* Nome(Percorso percorso) {
-  switch (percorso) {
-    case Percorso::kPortabile:
-      return "portabile";
-    case Percorso::kSse2:
-      return "SSE2";
-    case Percorso::kAvx2:
-      return "AVX2";
-  }
-  return "?";
-}
-
 // The reader, with blocks of `blocco` bytes, reads `testo` as extraction did,
 // on every path this machine can run (blocks of fewer than 64 bytes have a
 // single one).
@@ -71,9 +59,9 @@ testing::AssertionResult LettoCome(const Lettura& attesa, const std::string& tes
     const Lettura letta = ConLettore(testo, blocco, percorso);
     if (!Identiche(letta, attesa)) {
       return testing::AssertionFailure()
-             << "testo \"" << Visibile(testo) << "\", blocco " << blocco << ", " << Nome(percorso)
-             << ": " << letta.conteggio << " numeri, somma " << letta.somma << "; attesi "
-             << attesa.conteggio << ", somma " << attesa.somma;
+             << "testo \"" << Visibile(testo) << "\", blocco " << blocco << ", "
+             << NomeDelPercorso(percorso) << ": " << letta.conteggio << " numeri, somma "
+             << letta.somma << "; attesi " << attesa.conteggio << ", somma " << attesa.somma;
     }
   }
   return testing::AssertionSuccess();
@@ -221,7 +209,7 @@ TEST(LettoreNumeri, TokenDifficiliComeLEstrazione) {
 TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
   const CartellaTemporanea cartella;
   for (const std::string& testo : kTokenDifficili) {
-    const auto file = Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, testo);
+    const auto file = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, testo);
     const Lettura attesa = ConEstrazione(testo);
     std::ifstream senzaBuffer;
     senzaBuffer.rdbuf()->pubsetbuf(nullptr, 0);
@@ -542,7 +530,7 @@ TEST(LettoreNumeri, FileGrandeComeLEstrazione) {
     ++numeri;
   }
   const CartellaTemporanea cartella;
-  const auto file = Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, testo);
+  const auto file = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, testo);
   std::ifstream perEstrazione(file);
   const Lettura attesa = ConEstrazione(perEstrazione);
   ASSERT_EQ(attesa.conteggio, numeri);
@@ -569,7 +557,7 @@ TEST(LettoreNumeri, FileGrandeComeLEstrazione) {
   for (const Percorso percorso : PercorsiDisponibili()) {
     std::ifstream sorgente(file);
     EXPECT_TRUE(Identiche(ConLettore(sorgente, LettoreNumeri::kDimensioneBlocco, percorso), attesa))
-        << Nome(percorso);
+        << NomeDelPercorso(percorso);
   }
 }
 
@@ -611,7 +599,7 @@ TEST(LettoreNumeri, SenzaBufferComeLEstrazione) {
 // stopping token has arrived, as extraction does.
 TEST(LettoreNumeri, StdCinSuUnTuboNonAttende) {
   const CartellaTemporanea cartella;
-  const auto tubo = cartella.Percorso() / "ingresso";
+  const auto tubo = cartella.Dove() / "ingresso";
   const pid_t scrittore = AvviaScrittoreCheResta(tubo, "1 2 x");
   const int salvato = dup(STDIN_FILENO);
   const int lettura = open(tubo.c_str(), O_RDONLY);

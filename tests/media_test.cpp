@@ -20,8 +20,7 @@ class MediaDaFileMedia : public testing::TestWithParam<CasoMedia> {};
 
 TEST_P(MediaDaFileMedia, RestituisceLaMediaDeiNumeriLetti) {
   const CartellaTemporanea cartella;
-  const auto file =
-      Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, GetParam().contenuto);
+  const auto file = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, GetParam().contenuto);
   EXPECT_EQ(MediaDaFile(file.string()), GetParam().media);
 }
 
@@ -57,7 +56,7 @@ class MediaDaFileErrore : public testing::TestWithParam<CasoErrore> {};
 TEST_P(MediaDaFileErrore, LanciaTipoErroreConCodiceEMessaggio) {
   const CasoErrore& caso = GetParam();
   const CartellaTemporanea cartella;
-  const auto file = Prepara(cartella.Percorso(), "numeri.txt", caso.fixture, caso.contenuto);
+  const auto file = Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
   try {
     MediaDaFile(file.string());
     FAIL() << "nessun errore";
@@ -86,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 // mean is known as soon as that token has arrived: the writer need not close.
 TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
   const CartellaTemporanea cartella;
-  const auto tubo = cartella.Percorso() / "numeri.txt";
+  const auto tubo = cartella.Dove() / "numeri.txt";
   const pid_t scrittore = AvviaScrittoreCheResta(tubo, "1 2 x");
 
   const double media = MediaDaFile(tubo.string());

@@ -47,7 +47,7 @@ inline Lettura ConLettore(const std::string& testo, std::size_t dimensioneBlocco
 // more, each reads words its own way.
 inline std::vector<Percorso> PercorsiDisponibili() {
   std::vector<Percorso> percorsi;
-  for (const Percorso percorso : {Percorso::kPortabile, Percorso::kSse2, Percorso::kAvx2}) {
+  for (const Percorso percorso : kPercorsi) {
     if (PercorsoDisponibile(percorso)) {
       percorsi.push_back(percorso);
     }

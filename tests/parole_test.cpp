@@ -8,24 +8,14 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "lettore.h"
 #include "oracolo.h"
 
 namespace {
-
-const char* Nome(Percorso percorso) {
-  switch (percorso) {
-    case Percorso::kPortabile:
-      return "portabile";
-    case Percorso::kSse2:
-      return "SSE2";
-    case Percorso::kAvx2:
-      return "AVX2";
-  }
-  return "?";
-}
 
 std::vector<Percorso> PercorsiAFinestre() {
   std::vector<Percorso> percorsi = PercorsiDisponibili();
@@ -49,7 +39,7 @@ Esito Leggi(Percorso percorso, const std::string& testo) {
   SommaEsatta somma;
   Esito esito{};
   const char* fermo =
-      LeggiParoleContando(percorso, inizio, fine, somma, esito.lettura.conteggio, esito.vie);
+      LetturaPer(percorso)(inizio, fine, somma, esito.lettura.conteggio, &esito.vie);
   esito.lettura.somma = somma.Totale();
   esito.resto = static_cast<std::size_t>(fine - fermo);
   esito.attesa = ConEstrazione(testo.substr(0, testo.size() - esito.resto));
@@ -97,10 +87,10 @@ TEST_F(Finestre, DecimaliNelleFinestreConsuete) {
   const std::string testo = Testo(generatore, true);
   for (const Percorso percorso : PercorsiAFinestre()) {
     const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << Nome(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << Nome(percorso);
-    EXPECT_EQ(esito.vie.consuete, esito.lettura.conteggio) << Nome(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 19990) << Nome(percorso);
+    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+    EXPECT_EQ(esito.vie.consuete, esito.lettura.conteggio) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.lettura.conteggio, 19990) << NomeDelPercorso(percorso);
   }
 }
 
@@ -109,10 +99,10 @@ TEST_F(Finestre, InteriNelleFinestreDiInteri) {
   const std::string testo = Testo(generatore, false);
   for (const Percorso percorso : PercorsiAFinestre()) {
     const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << Nome(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << Nome(percorso);
-    EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio) << Nome(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 19990) << Nome(percorso);
+    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+    EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.lettura.conteggio, 19990) << NomeDelPercorso(percorso);
   }
 }
 
@@ -128,9 +118,9 @@ TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
   testo += "1 ";
   for (const Percorso percorso : PercorsiAFinestre()) {
     const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << Nome(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << Nome(percorso);
-    EXPECT_GE(esito.vie.spazi, attesi) << Nome(percorso);
+    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+    EXPECT_GE(esito.vie.spazi, attesi) << NomeDelPercorso(percorso);
   }
 }
 
@@ -145,8 +135,28 @@ TEST_F(Finestre, OgniFormaSemplice) {
     }
     for (const Percorso percorso : PercorsiAFinestre()) {
       const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << parola << ", " << Nome(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << parola << ", " << Nome(percorso);
+      EXPECT_LT(esito.resto, 64u) << parola << ", " << NomeDelPercorso(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+          << parola << ", " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
+// The reader itself reads a file of plain numbers in windows, on each path:
+// all but the words near each block's end.
+TEST_F(Finestre, IlLettoreLeggeAFinestre) {
+  std::mt19937_64 generatore(20261228);
+  const std::string testo = Testo(generatore, true) + Testo(generatore, false);
+  const Lettura attesa = ConEstrazione(testo);
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    for (const std::size_t blocco : {std::size_t{1000}, LettoreNumeri::kDimensioneBlocco}) {
+      std::istringstream sorgente(testo);
+      Vie vie;
+      const Lettura lettura = LettoreNumeri(sorgente, blocco, percorso, &vie).LeggiTutti();
+      EXPECT_TRUE(Identiche(lettura, attesa)) << NomeDelPercorso(percorso) << ", blocco " << blocco;
+      // A block of 1000 bytes leaves about 8 words of its last 64 bytes.
+      EXPECT_GE(vie.consuete + vie.intere, attesa.conteggio * (blocco < 2000 ? 85 : 99) / 100)
+          << NomeDelPercorso(percorso) << ", blocco " << blocco;
     }
   }
 }

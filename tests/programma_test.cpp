@@ -37,11 +37,11 @@ class Programma : public testing::TestWithParam<CasoProgramma> {};
 TEST_P(Programma, ScriveLeRigheAttese) {
   const CasoProgramma& caso = GetParam();
   const CartellaTemporanea cartella;
-  Prepara(cartella.Percorso(), "numeri.txt", caso.fixture, caso.contenuto);
+  Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
   std::vector<std::string> comando{kProgramma};
   comando.insert(comando.end(), caso.argomenti.begin(), caso.argomenti.end());
 
-  const Esito esito = Esegui(comando, cartella.Percorso());
+  const Esito esito = Esegui(comando, cartella.Dove());
 
   EXPECT_EQ(esito.uscita, caso.uscita);
   EXPECT_EQ(esito.errori, caso.errori);
@@ -92,16 +92,16 @@ TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
   }
   const CartellaTemporanea cartella;
   // The program is copied beside the file, where an unprivileged user can run it.
-  const fs::path copia = cartella.Percorso() / "media";
+  const fs::path copia = cartella.Dove() / "media";
   fs::copy_file(kProgramma, copia);
-  fs::permissions(cartella.Percorso(), fs::perms::owner_all | fs::perms::group_read |
-                                           fs::perms::group_exec | fs::perms::others_read |
-                                           fs::perms::others_exec);
-  const fs::path numeri = Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, "2 3\n");
+  fs::permissions(cartella.Dove(), fs::perms::owner_all | fs::perms::group_read |
+                                       fs::perms::group_exec | fs::perms::others_read |
+                                       fs::perms::others_exec);
+  const fs::path numeri = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, "2 3\n");
   fs::permissions(numeri, fs::perms::none);
   comando.push_back(copia.string());
 
-  const Esito esito = Esegui(comando, cartella.Percorso());
+  const Esito esito = Esegui(comando, cartella.Dove());
 
   EXPECT_EQ(esito.uscita, kFine);
   EXPECT_EQ(esito.errori, "Errore n. 1 (Errore nell'apertura del file: numeri.txt)\n");
@@ -112,7 +112,7 @@ TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
 // a TipoErrore.
 TEST(ProgrammaEccezioneIgnota, ScriveErroreIndefinito) {
   const CartellaTemporanea cartella;
-  const Esito esito = Esegui({MEDIA_PROGRAMMA_INDEFINITO}, cartella.Percorso());
+  const Esito esito = Esegui({MEDIA_PROGRAMMA_INDEFINITO}, cartella.Dove());
   EXPECT_EQ(esito.uscita, kFine);
   EXPECT_EQ(esito.errori, "Errore indefinito\n");
   EXPECT_EQ(esito.stato, 0);
@@ -151,12 +151,11 @@ TEST(ProgrammaMemoria, NumeroDi100MBSottoUnLimiteDiMemoria) {
   GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
 #endif
   const CartellaTemporanea cartella;
-  const pid_t scrittore = AvviaScrittore(cartella.Percorso() / "numeri.txt", [](int fd) {
-    return ScriviNumeroEnorme(fd, 100'000'000);
-  });
+  const pid_t scrittore = AvviaScrittore(
+      cartella.Dove() / "numeri.txt", [](int fd) { return ScriviNumeroEnorme(fd, 100'000'000); });
 
   const Esito esito =
-      Esegui({"/bin/sh", "-c", "ulimit -v 150000 && exec \"$0\"", kProgramma}, cartella.Percorso());
+      Esegui({"/bin/sh", "-c", "ulimit -v 150000 && exec \"$0\"", kProgramma}, cartella.Dove());
   int stato = 0;
   ASSERT_EQ(waitpid(scrittore, &stato, 0), scrittore);
 
@@ -182,13 +181,13 @@ class ProgrammaGuasto : public testing::TestWithParam<CasoGuasto> {};
 TEST_P(ProgrammaGuasto, ErroreSoloOltreIBytiCheServono) {
   const CasoGuasto& caso = GetParam();
   const CartellaTemporanea cartella;
-  Prepara(cartella.Percorso(), "numeri.txt", Fixture::kFile, caso.contenuto);
+  Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, caso.contenuto);
 
   // The sanitizers' runtime must come first among the libraries, unless told.
   const Esito esito =
       Esegui({"env", "LD_PRELOAD=" MEDIA_GUASTO, "ASAN_OPTIONS=verify_asan_link_order=0",
               "MEDIA_GUASTO_DA=" + std::to_string(caso.da), kProgramma},
-             cartella.Percorso());
+             cartella.Dove());
 
   EXPECT_EQ(esito.uscita, caso.uscita);
   EXPECT_EQ(esito.errori, caso.errori);
@@ -232,11 +231,11 @@ TEST(ProgrammaProc, FileDiDimensioneZeroLettoTutto) {
     GTEST_SKIP() << proc << " cannot be read here";
   }
   const CartellaTemporanea cartella;
-  fs::create_symlink(proc, cartella.Percorso() / "numeri.txt");
+  fs::create_symlink(proc, cartella.Dove() / "numeri.txt");
   std::ostringstream media;
   media << atteso;
 
-  const Esito esito = Esegui({kProgramma}, cartella.Percorso());
+  const Esito esito = Esegui({kProgramma}, cartella.Dove());
 
   EXPECT_EQ(esito.uscita, kSuccesso + media.str() + "\n" + kFine);
   EXPECT_EQ(esito.errori, "");

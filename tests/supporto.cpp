@@ -20,32 +20,32 @@ CartellaTemporanea::CartellaTemporanea() {
   if (mkdtemp(modello.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp");
   }
-  percorso_ = modello;
+  dove_ = modello;
 }
 
 CartellaTemporanea::~CartellaTemporanea() {
   std::error_code ignorato;
-  fs::remove_all(percorso_, ignorato);
+  fs::remove_all(dove_, ignorato);
 }
 
 fs::path Prepara(const fs::path& cartella, const std::string& nome, Fixture fixture,
                  const std::string& contenuto) {
-  const fs::path percorso = cartella / nome;
+  const fs::path file = cartella / nome;
   switch (fixture) {
     case Fixture::kFile:
-      std::ofstream(percorso, std::ios::binary) << contenuto;
+      std::ofstream(file, std::ios::binary) << contenuto;
       break;
     case Fixture::kAssente:
       break;
     case Fixture::kCartella:
-      fs::create_directory(percorso);
+      fs::create_directory(file);
       break;
   }
-  return percorso;
+  return file;
 }
 
-pid_t AvviaScrittore(const fs::path& percorso, const std::function<int(int)>& scrivi) {
-  if (mkfifo(percorso.c_str(), 0600) != 0) {
+pid_t AvviaScrittore(const fs::path& file, const std::function<int(int)>& scrivi) {
+  if (mkfifo(file.c_str(), 0600) != 0) {
     throw std::system_error(errno, std::generic_category(), "mkfifo");
   }
   const pid_t figlio = fork();
@@ -53,14 +53,14 @@ pid_t AvviaScrittore(const fs::path& percorso, const std::function<int(int)>& sc
     throw std::system_error(errno, std::generic_category(), "fork");
   }
   if (figlio == 0) {
-    const int fd = open(percorso.c_str(), O_WRONLY);
+    const int fd = open(file.c_str(), O_WRONLY);
     _exit(fd < 0 ? 126 : scrivi(fd));
   }
   return figlio;
 }
 
-pid_t AvviaScrittoreCheResta(const fs::path& percorso, const std::string& testo) {
-  return AvviaScrittore(percorso, [testo](int fd) {
+pid_t AvviaScrittoreCheResta(const fs::path& file, const std::string& testo) {
+  return AvviaScrittore(file, [testo](int fd) {
     const bool scritto =
         write(fd, testo.data(), testo.size()) == static_cast<ssize_t>(testo.size());
     poll(nullptr, 0, 30000);
@@ -81,17 +81,17 @@ bool FermaScrittore(pid_t scrittore) {
 
 namespace {
 
-std::string Leggi(const fs::path& percorso) {
-  std::ifstream file(percorso, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+std::string Leggi(const fs::path& file) {
+  std::ifstream flusso(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(flusso), std::istreambuf_iterator<char>()};
 }
 
 }  // namespace
 
 Esito Esegui(const std::vector<std::string>& comando, const fs::path& cartella) {
   const CartellaTemporanea catture;
-  const fs::path uscita = catture.Percorso() / "uscita";
-  const fs::path errori = catture.Percorso() / "errori";
+  const fs::path uscita = catture.Dove() / "uscita";
+  const fs::path errori = catture.Dove() / "errori";
 
   std::vector<char*> argv;
   for (const std::string& argomento : comando) {

@@ -19,10 +19,10 @@ class CartellaTemporanea {
   CartellaTemporanea(const CartellaTemporanea&) = delete;
   CartellaTemporanea& operator=(const CartellaTemporanea&) = delete;
 
-  const std::filesystem::path& Percorso() const { return percorso_; }
+  const std::filesystem::path& Dove() const { return dove_; }
 
  private:
-  std::filesystem::path percorso_;
+  std::filesystem::path dove_;
 };
 
 // What "numeri.txt" is in a test folder.
@@ -36,14 +36,14 @@ enum class Fixture {
 std::filesystem::path Prepara(const std::filesystem::path& cartella, const std::string& nome,
                               Fixture fixture, const std::string& contenuto = "");
 
-// Makes a named pipe at `percorso` and starts a child process that opens it
+// Makes a named pipe at `file` and starts a child process that opens it
 // for writing and passes the descriptor to `scrivi`; the child's exit status
 // is what `scrivi` returns. Returns the child's pid.
-pid_t AvviaScrittore(const std::filesystem::path& percorso, const std::function<int(int)>& scrivi);
+pid_t AvviaScrittore(const std::filesystem::path& file, const std::function<int(int)>& scrivi);
 
-// Makes a named pipe at `percorso`, writes `testo` into it from a child
+// Makes a named pipe at `file`, writes `testo` into it from a child
 // process and keeps it open for up to 30 s, as a writer that has more to say.
-pid_t AvviaScrittoreCheResta(const std::filesystem::path& percorso, const std::string& testo);
+pid_t AvviaScrittoreCheResta(const std::filesystem::path& file, const std::string& testo);
 
 // Stops a writer from AvviaScrittoreCheResta; true if it was still holding
 // the pipe open, that is, if what read from it did not wait for its end.

@@ -1,0 +1,170 @@
+// The windows with AVX2, BMI1, BMI2, POPCNT and FMA, where the processor has
+// them: 32-byte vectors, and SSSE3/SSE4.1 for the digits. Everything defined
+// in the target region below, the algorithm included, may use them; what is
+// included before it is compiled for every x86-64, since the linker may keep
+// an inline function's copy from any file.
+#include "simd.h"
+
+#if MEDIA_SSE2
+#include <immintrin.h>
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+#include "conversione.h"
+#include "parole.h"
+#include "somma.h"
+
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt,fma"))), \
+                             apply_to = function)
+#else
+#pragma GCC push_options
+#pragma GCC target("avx2,bmi,bmi2,popcnt,fma")
+#endif
+
+#include "finestre.h"
+
+namespace {
+
+// Shuffles that take a plain number's digits out of the 16 bytes before the
+// word's end, right-aligned and skipping its point, and zero the bytes
+// before them.
+struct TabellaRaccolte {
+  // By the point's distance from the end (0 without one), then the digits.
+  alignas(16) std::uint8_t byte[17][16][16];
+  constexpr TabellaRaccolte() : byte{} {
+    for (int dopoPunto = 0; dopoPunto <= 16; ++dopoPunto) {
+      for (int cifre = 1; cifre <= 16; ++cifre) {
+        for (int k = 0; k < 16; ++k) {  // the k-th digit from the end
+          const int da = 15 - k - (dopoPunto != 0 && k >= dopoPunto - 1 ? 1 : 0);
+          byte[dopoPunto][cifre - 1][15 - k] =
+              k < cifre && da >= 0 ? static_cast<std::uint8_t>(da) : 0x80;
+        }
+      }
+    }
+  }
+  __m128i Di(Forma forma) const {
+    const unsigned dopoPunto = forma.punto ? forma.decimali + 1 : 0;
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(byte[dopoPunto][forma.cifre - 1]));
+  }
+};
+constexpr TabellaRaccolte kRaccolte;
+
+// Each byte's class comes from two table lookups, one for each half of the
+// byte, whose bits are ANDed: one bit a class, and each bitmap is one bit.
+struct Avx2 {
+  static constexpr char kControllo = '\x80';  // \t \n \v \f \r
+  static constexpr char kSpazio = 0x40;       // ' '
+  static constexpr char kCifra = 0x20;
+  static constexpr char kPunto = 0x10;
+  static constexpr char kSegno = 0x08;
+
+  static __m256i Classi(const char* p) {
+    const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    constexpr char kCon2 = kSpazio | kPunto | kSegno;                      // 0x20-0x2F
+    const __m256i perAlta = _mm256_setr_epi8(                              //
+        kControllo, 0, kCon2, kCifra, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        kControllo, 0, kCon2, kCifra, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    constexpr char kC = kCifra;
+    constexpr char kK = kControllo;
+    const __m256i perBassa = _mm256_setr_epi8(  //
+        kSpazio | kC, kC, kC, kC, kC, kC, kC, kC, kC, kC | kK, kK, kK | kSegno, kK, kK | kSegno,
+        kPunto, 0,  //
+        kSpazio | kC, kC, kC, kC, kC, kC, kC, kC, kC, kC | kK, kK, kK | kSegno, kK, kK | kSegno,
+        kPunto, 0);
+    // A byte from 0x80 has a high half from 8 and an empty low lookup.
+    const __m256i alta = _mm256_and_si256(_mm256_srli_epi16(byte, 4), _mm256_set1_epi8(0x0F));
+    return _mm256_and_si256(_mm256_shuffle_epi8(perAlta, alta),
+                            _mm256_shuffle_epi8(perBassa, byte));
+  }
+
+  // The bit of class `bit` (one of the above) of each of 32 bytes.
+  template <char bit>
+  static std::uint32_t Bit(__m256i classi) {
+    constexpr int su = std::countl_zero(static_cast<unsigned char>(bit));  // to bit 7
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(su == 0 ? classi : _mm256_slli_epi16(classi, su)));
+  }
+
+  // The same of each of 64 bytes, from the classes of the two halves.
+  template <char bit>
+  static std::uint64_t Bit(__m256i bassi, __m256i alti) {
+    return Bit<bit>(bassi) | std::uint64_t{Bit<bit>(alti)} << 32;
+  }
+
+  static std::uint64_t Spazi(const char* p) {
+    const __m256i bassi = Classi(p);
+    const __m256i alti = Classi(p + 32);
+    // Adding kSpazio carries either blank bit into the top one: one bitmap.
+    const __m256i uno = _mm256_set1_epi8(kSpazio);
+    return Bit<kControllo>(_mm256_add_epi8(bassi, uno), _mm256_add_epi8(alti, uno));
+  }
+
+  // The blanks are the bytes that a lookup by their low half gives back:
+  // \t-\r at 9-13, ' ' at 0, and 0 elsewhere, which no byte with that low
+  // half equals.
+  static bool SoloSpazi(const char* p) {
+    const __m256i spazi =
+        _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
+                         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
+    __m256i tutti = _mm256_set1_epi8(-1);
+    for (int i = 0; i < 4; ++i) {
+      const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
+      tutti = _mm256_and_si256(tutti, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spazi, byte), byte));
+    }
+    return _mm256_movemask_epi8(tutti) == -1;
+  }
+
+  static Mappe MappeDi(const char* p, std::uint64_t spazi) {
+    const __m256i bassi = Classi(p);
+    const __m256i alti = Classi(p + 32);
+    return {spazi, Bit<kCifra>(bassi, alti), Bit<kPunto>(bassi, alti), Bit<kSegno>(bassi, alti)};
+  }
+
+  static unsigned Cifre(const Mappe& mappe, const Parola& parola) {
+    return static_cast<unsigned>(std::popcount(mappe.cifre & parola.bit));
+  }
+
+  // The digits as two integers of eight, the high ones in lane 0: one
+  // shuffle takes them out, then pairs, fours and eights are made.
+  static __m128i Otto(const char* dopo, Forma forma) {
+    const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dopo - 16));
+    const __m128i valori =
+        _mm_shuffle_epi8(_mm_sub_epi8(byte, _mm_set1_epi8('0')), kRaccolte.Di(forma));
+    const __m128i coppie = _mm_maddubs_epi16(valori, _mm_set1_epi16(0x010A));    // 10, 1
+    const __m128i quattro = _mm_madd_epi16(coppie, _mm_set1_epi32(0x00010064));  // 100, 1
+    return _mm_madd_epi16(_mm_packus_epi32(quattro, quattro), _mm_set1_epi32(0x00012710));
+  }
+
+  static std::uint64_t Intero(const char* dopo, Forma forma) {
+    const __m128i otto = Otto(dopo, forma);
+    const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
+    const auto basse = static_cast<std::uint32_t>(_mm_extract_epi32(otto, 1));
+    return std::uint64_t{alte} * 100000000 + basse;
+  }
+
+  // The high eight times 10^8 plus the low eight, an integer below 2^53 for
+  // at most 15 digits, comes exact from one fused multiply-add.
+  static double Reale(const char* dopo, Forma forma) {
+    const __m128d due = _mm_cvtepi32_pd(Otto(dopo, forma));
+    return _mm_cvtsd_f64(_mm_fmadd_sd(due, _mm_set_sd(1e8), _mm_unpackhi_pd(due, due)));
+  }
+};
+
+}  // namespace
+
+const char* FinestreAvx2(const char* p, const char* fine, SommaEsatta& somma,
+                         std::int64_t& conteggio, Vie* vie) {
+  return vie == nullptr ? Finestre<Avx2, false>(p, fine, somma, conteggio, nullptr)
+                        : Finestre<Avx2, true>(p, fine, somma, conteggio, vie);
+}
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif
