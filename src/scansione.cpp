@@ -1,58 +1,55 @@
 #include "scansione.h"
 
 const char* ScansioneNumero::Continua(const char* p) {
-  for (;;) {
-    const char c = *p;
-    switch (fase_) {
-      case Fase::kSegno:
-        fase_ = Fase::kInteri;
-        if (c == '+' || c == '-') {
-          decimale_.negativo = c == '-';
-          ++p;
-        }
-        continue;
-      case Fase::kInteri:
-        if (Cifra09(c)) {
-          p = CifreIntere(p);
-          continue;
-        }
-        if (c == '.') {
-          fase_ = Fase::kDecimali;
-          ++p;
-          continue;
-        }
-        break;
-      case Fase::kDecimali:
-        if (Cifra09(c)) {
-          p = CifreDecimali(p);
-          continue;
-        }
-        break;
-      case Fase::kMarcatore:
-        if (c == '+' || c == '-') {
-          esponenteNegativo_ = c == '-';
-          fase_ = Fase::kSegnoEsponente;
-          ++p;
-          continue;
-        }
-        [[fallthrough]];
-      case Fase::kSegnoEsponente:
-        if (!Cifra09(c)) {
-          return p;
-        }
-        fase_ = Fase::kEsponente;
-        [[fallthrough]];
-      case Fase::kEsponente:
-        return CifreEsponente(p);
+  if (fase_ <= Fase::kDecimali) {
+    p = Mantissa(p);
+    // At a character that is neither a digit nor the point: an exponent
+    // marker after some digit goes on.
+    if ((*p != 'e' && *p != 'E') || !cifreMantissa_) {
+      return p;
     }
-    // In the mantissa, at a character that is neither a digit nor its point.
-    if ((c == 'e' || c == 'E') && cifreMantissa_) {
-      fase_ = Fase::kMarcatore;
-      ++p;
-      continue;
-    }
-    return p;
+    fase_ = Fase::kMarcatore;
+    ++p;
   }
+  return Esponente(p);
+}
+
+// The sign, the digits and the point, up to a character that is none of them.
+const char* ScansioneNumero::Mantissa(const char* p) {
+  if (fase_ == Fase::kSegno) {
+    fase_ = Fase::kInteri;
+    if (*p == '+' || *p == '-') {
+      decimale_.negativo = *p == '-';
+      ++p;
+    }
+  }
+  if (fase_ == Fase::kInteri) {
+    if (Cifra09(*p)) {
+      p = CifreIntere(p);
+    }
+    if (*p != '.') {
+      return p;
+    }
+    fase_ = Fase::kDecimali;
+    ++p;
+  }
+  return Cifra09(*p) ? CifreDecimali(p) : p;
+}
+
+// After the marker: a sign, then the exponent's digits.
+const char* ScansioneNumero::Esponente(const char* p) {
+  if (fase_ == Fase::kMarcatore && (*p == '+' || *p == '-')) {
+    esponenteNegativo_ = *p == '-';
+    fase_ = Fase::kSegnoEsponente;
+    ++p;
+  }
+  if (fase_ != Fase::kEsponente) {
+    if (!Cifra09(*p)) {
+      return p;
+    }
+    fase_ = Fase::kEsponente;
+  }
+  return CifreEsponente(p);
 }
 
 // Zeros before the first significant digit carry nothing but, after the point,

@@ -130,6 +130,8 @@ class ScansioneNumero {
     kEsponente,       // in the exponent's digits
   };
 
+  const char* Mantissa(const char* p);
+  const char* Esponente(const char* p);
   const char* CifreIntere(const char* p);
   const char* CifreDecimali(const char* p);
   const char* CifreEsponente(const char* p);

@@ -28,10 +28,11 @@ RADICE = Path(__file__).resolve().parent.parent
 FILE_LETTORE = [
     "src/blocchi.cpp", "src/blocchi.h", "src/scansione.cpp", "src/scansione.h",
     "src/decimale.h", "src/conversione.cpp", "src/conversione.h", "src/somma.h",
+    "src/spazi.h", "src/finestre.h", "src/finestre_sse2.cpp", "src/finestre_avx2.cpp",
     "src/parole.cpp", "src/parole.h", "src/lettore.cpp", "src/lettore.h", "src/media.cpp",
 ]
-TEST = ["lettore_test", "parole_test", "somma_test", "media_test", "programma_test",
-        "lettore_memoria_test"]
+TEST = ["lettore_test", "parole_test", "scansione_test", "somma_test", "media_test",
+        "programma_test", "lettore_memoria_test"]
 SOGLIA_LENTEZZA = 1.3  # instructions over the unchanged program's
 
 # (pattern, replacement): each match is one mutant.
@@ -166,6 +167,7 @@ def main():
     righe = tuple(int(x) for x in opzioni.righe.split("-")) if opzioni.righe else None
 
     mutanti = [m for f in opzioni.file for m in Mutanti(f, righe)]
+    originali = {f: (RADICE / f).read_text().split("\n") for f in opzioni.file}
     print(f"{len(mutanti)} mutants in {len(opzioni.file)} files", flush=True)
     with tempfile.TemporaryDirectory(prefix="mutanti-") as base:
         base = Path(base)
@@ -202,7 +204,7 @@ def main():
                         esito.split(",")[0].split(" (")[0], 0) + 1
                     fatti = sum(conteggi.values())
                     if esito.startswith("sopravvive"):
-                        prima = (RADICE / percorso).read_text().split("\n")[indice].strip()
+                        prima = originali[percorso][indice].strip()
                         print(f"{percorso}:{indice + 1}: {cambio}: {esito}\n    {prima}\n"
                               f"    {nuova.strip() or '(tolta)'}", flush=True)
                     if fatti % 100 == 0:
