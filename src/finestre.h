@@ -23,7 +23,7 @@
 #include "parole.h"
 #include "somma.h"
 
-namespace {  // NOLINT(cert-dcl59-cpp,google-build-namespaces): a copy per instruction set
+namespace {  // a copy for each instruction set's file, by design
 
 // What each of the 64 bytes of a window is, one bit a byte.
 struct Mappe {
@@ -70,7 +70,7 @@ struct Finestra {
   Mappe mappe;
 };
 
-constexpr std::uint64_t kTutti = ~std::uint64_t{0};
+constexpr std::uint64_t kTutti = ~std::uint64_t{0};  // NOLINT(misc-definitions-in-headers)
 
 // Every word of the window whose blanks are `spazi`.
 inline Parole ParoleDi(std::uint64_t spazi) {
@@ -110,7 +110,7 @@ struct TabellaDivisori {
     }
   }
 };
-constexpr TabellaDivisori kDivisori;
+constexpr TabellaDivisori kDivisori;  // NOLINT(misc-definitions-in-headers)
 
 // A plain number, with its sign: an integer goes to the integer sum; a
 // decimal is its digits' value over a power of ten, the sign on the divisor.

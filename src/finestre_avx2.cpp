@@ -110,7 +110,7 @@ struct Avx2 {
         _mm256_setr_epi8(' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0,  //
                          ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0);
     __m256i tutti = _mm256_set1_epi8(-1);
-    for (int i = 0; i < 4; ++i) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
       const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * i));
       tutti = _mm256_and_si256(tutti, _mm256_cmpeq_epi8(_mm256_shuffle_epi8(spazi, byte), byte));
     }

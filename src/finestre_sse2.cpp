@@ -32,7 +32,7 @@ inline __m128i Primi(unsigned n) {
 struct Sse2 {
   static std::uint64_t Spazi(const char* p) {
     std::uint64_t mappa = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
       const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
       mappa |= std::uint64_t{MappaSpazi16(byte)} << (16 * i);
     }
@@ -45,7 +45,7 @@ struct Sse2 {
     const __m128i zero = _mm_set1_epi8('0');
     const __m128i nove = _mm_set1_epi8(9);
     Mappe mappe{spazi, 0, 0, 0};
-    for (int i = 0; i < 4; ++i) {
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
       const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
       const __m128i daZero = _mm_sub_epi8(byte, zero);
       const __m128i cifre = _mm_cmpeq_epi8(_mm_min_epu8(daZero, nove), daZero);

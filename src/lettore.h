@@ -27,7 +27,7 @@ struct Lettura {
 // double. An I/O error sets badbit on the stream, as extraction does.
 class LettoreNumeri {
  public:
-  static constexpr std::size_t kDimensioneBlocco = 128 * 1024;
+  static constexpr std::size_t kDimensioneBlocco = std::size_t{128} * 1024;
 
   // `percorso` picks how blocks are read (the tests try each); one this
   // machine cannot run falls back to the portable token scan. What each way

@@ -7,6 +7,8 @@
 
 #include "lettore.h"
 
+// The name is received by value, as the interface says.
+// NOLINTNEXTLINE(performance-unnecessary-value-param)
 double MediaDaFile(std::string nomeFile) {
   TipoErrore errore;
 
@@ -23,7 +25,7 @@ double MediaDaFile(std::string nomeFile) {
   if (file.fail()) {
     errore.codice = 1;
     errore.messaggio = "Errore nell'apertura del file: " + nomeFile;
-    throw errore;
+    throw errore;  // NOLINT(misc-throw-by-value-catch-by-reference): a copy goes
   }
 
   // The count is 64-bit: a 32-bit count would overflow on files of more than
@@ -36,12 +38,12 @@ double MediaDaFile(std::string nomeFile) {
   if (file.bad()) {
     errore.codice = 3;
     errore.messaggio = "Errore nella lettura del file: " + nomeFile;
-    throw errore;
+    throw errore;  // NOLINT(misc-throw-by-value-catch-by-reference): a copy goes
   }
   if (conteggio == 0) {
     errore.codice = 2;
     errore.messaggio = "File " + nomeFile + " vuoto";
-    throw errore;
+    throw errore;  // NOLINT(misc-throw-by-value-catch-by-reference): a copy goes
   }
 
   file.close();

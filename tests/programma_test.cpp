@@ -83,6 +83,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A file the user may not read is one that cannot be opened. Root reads
 // anything, so as root the program runs as nobody through setpriv.
 TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
+#ifdef MEDIA_COPERTURA
+  GTEST_SKIP() << "nobody cannot write the coverage counts, and says so on standard error";
+#endif
   std::vector<std::string> comando;
   if (geteuid() == 0) {
     if (system("command -v setpriv > /dev/null") != 0) {
