@@ -5,8 +5,10 @@ Writes a million numbers of each regular kind that the benchmark reads (and
 10 MB of white space), from the benchmark's seed, and runs media under
 `valgrind --tool=callgrind` on each, then the helper media_percorso on each
 way of reading words that the machine can run. Instructions are counted, not
-seconds, so the figures repeat on a busy machine. What the C library's
-memcpy does counts too: callgrind counts each byte that it copies.
+seconds, so the figures repeat on a busy machine. The copy from the file
+stream's buffer into the reader's block is shown apart: callgrind counts the
+C library's copy a byte an instruction (one `rep movsb` copies many), far
+more than its share of the time.
 """
 
 import argparse
@@ -16,22 +18,30 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from confronto import interi_casuali, numeri_casuali, prepara, ripeti  # noqa: E402
+from confronto import interi_casuali, numeri_casuali, prepara, ripeti, una_cifra  # noqa: E402
 
 # (folder, description, writer, numbers in it; 0 for bytes)
 INGRESSI = [
     ("decimali", "%.6f between -1000 and 1000", numeri_casuali(1_000_000), 1_000_000),
     ("interi", "integers between 0 and 10^9", interi_casuali(1_000_000), 1_000_000),
     ("uni", "1, one blank after each", ripeti(b"", b"1 ", 1_000_000, b""), 1_000_000),
+    ("una_cifra", "one-digit numbers, one a line", una_cifra(1_000_000), 1_000_000),
     ("spazi", "white space only, a byte", ripeti(b"", b" \n\t \r\n \v\f ", 1_000_000, b""), 0),
 ]
 
 
 def istruzioni(comando, cartella):
-    esito = subprocess.run(
-        ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null"] + comando,
-        cwd=cartella, capture_output=True, text=True, check=True)
-    return int(re.search(r"Collected : (\d+)", esito.stderr).group(1))
+    """All the instructions of `comando`, and those of the C library's copies."""
+    uscita = os.path.join(cartella, "callgrind.out")
+    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + uscita] + comando,
+                   cwd=cartella, capture_output=True, check=True)
+    righe = subprocess.run(["callgrind_annotate", "--threshold=100", uscita],
+                           capture_output=True, text=True, check=True).stdout.splitlines()
+    os.remove(uscita)
+    numero = lambda riga: int(riga.split()[0].replace(",", ""))
+    totale = next(numero(r) for r in righe if "PROGRAM TOTALS" in r)
+    copie = sum(numero(r) for r in righe if re.search(r"mem(cpy|move)", r) and r.strip()[0].isdigit())
+    return totale, copie
 
 
 def main():
@@ -50,18 +60,22 @@ def main():
     # A one-number file's instructions: start-up and exit, taken off each count.
     vuoto = os.path.join(argomenti.dati, "vuoto")
     prepara(vuoto, lambda file: file.write(b"1"))
-    base = {nome: istruzioni([aiuto, nome], vuoto) for nome in percorsi}
-    base["media"] = istruzioni([media], vuoto)
+    base = {nome: istruzioni([aiuto, nome], vuoto)[0] for nome in percorsi}
+    base["media"] = istruzioni([media], vuoto)[0]
 
-    print("instructions a number (a byte for white space), start-up taken off")
-    print("%-32s %8s" % ("numeri.txt", "media") + "".join("%11s" % nome for nome in percorsi))
+    print("instructions a number (a byte for white space), start-up taken off;")
+    print("media's, then of them the copy into the block, then each way's but the copy")
+    print("%-32s %8s %8s" % ("numeri.txt", "media", "copy") +
+          "".join("%11s" % nome for nome in percorsi))
     for cartella, descrizione, scrivi, numeri in INGRESSI:
         cartella = os.path.join(argomenti.dati, cartella)
         file = prepara(cartella, scrivi)
         quanti = numeri or os.path.getsize(file)
-        riga = "%-32s %8.2f" % (descrizione, (istruzioni([media], cartella) - base["media"]) / quanti)
+        totale, copie = istruzioni([media], cartella)
+        riga = "%-32s %8.2f %8.2f" % (descrizione, (totale - base["media"]) / quanti, copie / quanti)
         for nome in percorsi:
-            riga += "%11.2f" % ((istruzioni([aiuto, nome], cartella) - base[nome]) / quanti)
+            totale, copie = istruzioni([aiuto, nome], cartella)
+            riga += "%11.2f" % ((totale - copie - base[nome]) / quanti)
         print(riga, flush=True)
 
 
