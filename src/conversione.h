@@ -45,11 +45,9 @@ inline bool Esatta(bool negativo, std::uint64_t mantissa, std::int64_t esponente
   return true;
 }
 
-// The fast path: false, leaving `numero` alone, unless the token is exact and
-// small enough for one exact floating-point operation.
-inline bool ConvertiRapido(const Token& token, double& numero) {
-  return token.esatto && Esatta(token.negativo, token.mantissa, token.esponente, numero);
-}
+// mantissa * 10^esponente, with the sign, correctly rounded, for any 64-bit
+// mantissa; false, leaving `numero` alone, when it is too large for a double.
+bool DaMantissa(bool negativo, std::uint64_t mantissa, std::int64_t esponente, double& numero);
 
 // Any valid number; false when it is too large for a double.
 bool Converti(const Decimale& decimale, double& numero);

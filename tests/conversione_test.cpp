@@ -1,0 +1,207 @@
+// The conversion of a decimal to a double: Eisel-Lemire's table checked
+// entry by entry with exact arithmetic, and its rounding against
+// std::from_chars, which rounds any decimal correctly.
+#include "conversione.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "potenze_di_cinque.h"
+
+namespace {
+
+// A natural number of any size, 32 bits a digit, the lowest first.
+class Grande {
+ public:
+  explicit Grande(std::uint64_t n)
+      : cifre_{static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(n >> 32)} {
+    Normalizza();
+  }
+  static Grande Potenza(std::uint64_t base, int esponente) {
+    Grande g(1);
+    for (int i = 0; i < esponente; ++i) {
+      g.Moltiplica(base);
+    }
+    return g;
+  }
+  void Moltiplica(std::uint64_t fattore) {  // fattore < 2^32
+    std::uint64_t riporto = 0;
+    for (std::uint32_t& cifra : cifre_) {
+      const std::uint64_t prodotto = cifra * fattore + riporto;
+      cifra = static_cast<std::uint32_t>(prodotto);
+      riporto = prodotto >> 32;
+    }
+    if (riporto != 0) {
+      cifre_.push_back(static_cast<std::uint32_t>(riporto));
+    }
+  }
+  void Sposta(int bit) {  // times 2^bit
+    for (; bit >= 32; bit -= 32) {
+      cifre_.insert(cifre_.begin(), 0);
+    }
+    for (; bit > 0; --bit) {
+      Moltiplica(2);
+    }
+  }
+  int Bit() const { return static_cast<int>(32 * cifre_.size()) - std::countl_zero(cifre_.back()); }
+  friend bool operator<(const Grande& a, const Grande& b) {
+    if (a.cifre_.size() != b.cifre_.size()) {
+      return a.cifre_.size() < b.cifre_.size();
+    }
+    for (std::size_t i = a.cifre_.size(); i-- > 0;) {
+      if (a.cifre_[i] != b.cifre_[i]) {
+        return a.cifre_[i] < b.cifre_[i];
+      }
+    }
+    return false;
+  }
+  friend bool operator<=(const Grande& a, const Grande& b) { return !(b < a); }
+  // The product by a 128-bit number, as {high, low}.
+  static Grande Per(const Grande& a, const std::uint64_t (&numero)[2]) {
+    Grande somma(0);
+    for (int parte = 3; parte >= 0; --parte) {
+      const auto cifra = static_cast<std::uint32_t>(numero[parte < 2] >> (32 * (parte % 2)));
+      Grande termine = a;
+      termine.Moltiplica(cifra);
+      termine.Sposta(32 * parte);
+      somma.Aggiungi(termine);
+    }
+    return somma;
+  }
+  void Aggiungi(const Grande& b) {
+    cifre_.resize(std::max(cifre_.size(), b.cifre_.size()) + 1, 0);
+    std::uint64_t riporto = 0;
+    for (std::size_t i = 0; i < cifre_.size(); ++i) {
+      riporto += std::uint64_t{cifre_[i]} + (i < b.cifre_.size() ? b.cifre_[i] : 0);
+      cifre_[i] = static_cast<std::uint32_t>(riporto);
+      riporto >>= 32;
+    }
+    Normalizza();
+  }
+
+ private:
+  void Normalizza() {
+    while (cifre_.size() > 1 && cifre_.back() == 0) {
+      cifre_.pop_back();
+    }
+  }
+  std::vector<std::uint32_t> cifre_;
+};
+
+// For q >= 0 the entry is 5^q cut to its 128 leading bits: T 2^s <= 5^q <
+// (T + 1) 2^s. For q < 0 it is 2^b / 5^-q rounded down, plus one, cut to 128
+// bits: (T - 1) 2^s 5^n <= 2^b < (T + 1) 2^s 5^n, the top bit of T set.
+TEST(PotenzeDiCinque, OgniVoceConAritmeticaEsatta) {
+  for (int q = kMinimoPotenze; q <= kMassimoPotenze; ++q) {
+    const std::uint64_t(&voce)[2] = kPotenzeDiCinque[q - kMinimoPotenze];
+    ASSERT_NE(voce[0] >> 63, 0u) << q;
+    const std::uint64_t piuUno[2] = {voce[0] + (voce[1] == ~std::uint64_t{0}), voce[1] + 1};
+    const std::uint64_t menoUno[2] = {voce[0] - (voce[1] == 0), voce[1] - 1};
+    if (q >= 0) {
+      const Grande cinque = Grande::Potenza(5, q);
+      const int s = std::max(0, cinque.Bit() - 128);
+      Grande sotto = Grande::Per(Grande(1), voce);
+      Grande sopra = Grande::Per(Grande(1), piuUno);
+      sotto.Sposta(s);
+      sopra.Sposta(s);
+      Grande esatto = cinque;
+      esatto.Sposta(std::max(0, 128 - cinque.Bit()));
+      EXPECT_TRUE(sotto <= esatto && esatto < sopra) << q;
+    } else {
+      const Grande cinque = Grande::Potenza(5, -q);
+      const int z = cinque.Bit();  // 2^(z-1) < 5^-q < 2^z
+      const int b = -q <= 27 ? z + 127 : 2 * z + 128;
+      const int s = std::max(0, b - z + 1 - 128);  // bits cut from the quotient
+      Grande sotto = Grande::Per(cinque, menoUno);
+      Grande sopra = Grande::Per(cinque, piuUno);
+      sotto.Sposta(s);
+      sopra.Sposta(s);
+      Grande due(1);
+      due.Sposta(b);
+      EXPECT_TRUE(sotto <= due && due < sopra) << q;
+    }
+  }
+}
+
+// What std::from_chars makes of mantissa * 10^esponente: false when it is
+// too large for a double.
+bool ConFromChars(bool negativo, std::uint64_t mantissa, int esponente, double& numero) {
+  const std::string testo = std::to_string(mantissa) + "e" + std::to_string(esponente);
+  double valore = 0;
+  const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), valore);
+  if (errore == std::errc::result_out_of_range) {
+    if (esponente + static_cast<int>(std::to_string(mantissa).size()) > 0) {
+      return false;
+    }
+    valore = 0;
+  }
+  numero = negativo ? -valore : valore;
+  return true;
+}
+
+void Confronta(bool negativo, std::uint64_t mantissa, int esponente) {
+  double atteso = 1;
+  double letto = 2;
+  const bool finito = ConFromChars(negativo, mantissa, esponente, atteso);
+  ASSERT_EQ(DaMantissa(negativo, mantissa, esponente, letto), finito)
+      << (negativo ? "-" : "") << mantissa << "e" << esponente;
+  if (finito) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(letto), std::bit_cast<std::uint64_t>(atteso))
+        << (negativo ? "-" : "") << mantissa << "e" << esponente << ": " << letto << " " << atteso;
+  }
+}
+
+TEST(DaMantissa, ComeFromChars) {
+  std::mt19937_64 generatore(20261229);
+  for (int i = 0; i < 1'000'000; ++i) {
+    std::uint64_t mantissa = generatore();
+    switch (i % 4) {
+      case 0:  // 17-19 digits
+        break;
+      case 1:  // fewer digits
+        mantissa >>= generatore() % 64;
+        break;
+      case 2:  // a midpoint between doubles: an odd multiple of half an ulp
+        mantissa = ((mantissa >> 11) | (std::uint64_t{1} << 52) | 1) << (generatore() % 11);
+        break;
+      default:  // few significant bits: exact products, ties at small exponents
+        mantissa = (mantissa >> 40) << (generatore() % 40);
+        break;
+    }
+    const int esponente = static_cast<int>(generatore() % 700) - 360;
+    Confronta(generatore() % 2 == 0, mantissa, i % 8 == 0 ? esponente % 30 : esponente);
+  }
+}
+
+TEST(DaMantissa, AiBordi) {
+  const std::uint64_t kMassima = ~std::uint64_t{0};
+  for (const int esponente : {-400, -343, -342, -341, -325, -324, -323, -308, -307, -22, -4,
+                              0,    22,   23,   24,   288,  289,  290,  307,  308,  309, 400}) {
+    for (const std::uint64_t mantissa :
+         {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{3}, std::uint64_t{5}, std::uint64_t{9},
+          std::uint64_t{17976931348623157}, std::uint64_t{17976931348623158},
+          std::uint64_t{17976931348623159}, std::uint64_t{24703282292062327},
+          std::uint64_t{24703282292062328}, std::uint64_t{49406564584124654},
+          std::uint64_t{22250738585072011}, std::uint64_t{9007199254740993},
+          std::uint64_t{9999999999999999999u}, kMassima}) {
+      Confronta(false, mantissa, esponente);
+      Confronta(true, mantissa, esponente);
+    }
+  }
+  // Zero, with its sign.
+  double numero = 1;
+  ASSERT_TRUE(DaMantissa(true, 0, 5, numero));
+  EXPECT_TRUE(std::signbit(numero) && numero == 0);
+}
+
+}  // namespace
