@@ -237,28 +237,36 @@ TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
 }
 
 // A stream buffer that hands out `testo` `pezzo` bytes at a time through its
-// buffer and then, if `guasta`, fails as a file does on an I/O error. What it
+// buffer and fails, as a file does on an I/O error, once `guasto` bytes are
+// handed out: for ever if `guasta`, else once and then it goes on. What it
 // says it has beyond its buffer is `oltre`: 0 "cannot tell", 1 "more can be
 // read at once", or -1 "nothing more", which GCC's file stream says of a
 // file whose reported size is below its content (any file under /proc) once
 // its first byte is read.
 class APezzi : public std::streambuf {
  public:
-  APezzi(std::string testo, std::size_t pezzo, std::streamsize oltre, bool guasta)
-      : testo_(std::move(testo)), pezzo_(pezzo), oltre_(oltre), guasta_(guasta) {
+  APezzi(std::string testo, std::size_t pezzo, std::streamsize oltre, bool guasta,
+         std::size_t guasto = std::string::npos)
+      : testo_(std::move(testo)),
+        pezzo_(pezzo),
+        oltre_(oltre),
+        guasta_(guasta),
+        guasto_(guasta ? std::min(guasto, testo_.size()) : guasto) {
     setg(testo_.data(), testo_.data(), testo_.data());
   }
 
  protected:
   int_type underflow() override {
     char* dove = egptr();
-    if (dove == testo_.data() + testo_.size()) {
-      if (guasta_) {
-        throw std::ios_base::failure("errore di lettura");
-      }
+    const auto dato = static_cast<std::size_t>(dove - testo_.data());
+    if (dato == guasto_) {
+      guasto_ = guasta_ ? guasto_ : std::string::npos;
+      throw std::ios_base::failure("errore di lettura");
+    }
+    if (dato == testo_.size()) {
       return traits_type::eof();
     }
-    setg(dove, dove, dove + std::min(pezzo_, testo_.size() - (dove - testo_.data())));
+    setg(dove, dove, dove + std::min({pezzo_, testo_.size() - dato, guasto_ - dato}));
     return traits_type::to_int_type(*dove);
   }
   std::streamsize showmanyc() override { return oltre_; }
@@ -268,6 +276,7 @@ class APezzi : public std::streambuf {
   std::size_t pezzo_;
   std::streamsize oltre_;
   bool guasta_;
+  std::size_t guasto_;
 };
 
 TEST(LettoreNumeri, ErroreDiLetturaComeLEstrazione) {
@@ -303,6 +312,24 @@ TEST(LettoreNumeri, ErroreOltreIlTokenCheFermaNonConta) {
         EXPECT_TRUE(Identiche(ConLettore(sorgente, blocco), {2, 3.0})) << traccia;
         EXPECT_FALSE(sorgente.bad()) << traccia;
       }
+    }
+  }
+}
+
+// An error met while reading ahead stands, even if the stream would then go
+// on: reading stops there, as extraction stops.
+TEST(LettoreNumeri, ErroreUnaVoltaFermaComeLEstrazione) {
+  for (const std::size_t pezzo : {1, 4, 6, 100}) {
+    APezzi perEstrazione("1 2 3 4 5 6 ", pezzo, 1, false, 6);
+    std::istream estrazione(&perEstrazione);
+    ASSERT_EQ(ConEstrazione(estrazione).conteggio, 3);
+    ASSERT_TRUE(estrazione.bad());
+    for (const std::size_t blocco : kBlocchi) {
+      APezzi guasta("1 2 3 4 5 6 ", pezzo, 1, false, 6);
+      std::istream sorgente(&guasta);
+      EXPECT_EQ(ConLettore(sorgente, blocco).conteggio, 3)
+          << "blocco " << blocco << ", pezzi di " << pezzo;
+      EXPECT_TRUE(sorgente.bad()) << "blocco " << blocco << ", pezzi di " << pezzo;
     }
   }
 }
