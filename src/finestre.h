@@ -21,6 +21,7 @@
 
 #include "conversione.h"
 #include "parole.h"
+#include "scansione.h"
 #include "somma.h"
 
 namespace {  // a copy for each instruction set's file, by design
@@ -81,6 +82,13 @@ inline Parole ParoleDi(std::uint64_t spazi) {
 // Where the first of `parole` starts; 64 when there is none.
 inline unsigned Inizio(Parole parole) {
   return parole.inizi != 0 ? static_cast<unsigned>(std::countr_zero(parole.inizi)) : 64;
+}
+
+// The first of `parole`, which must end in the window.
+inline Parola PrimaDi(Parole parole) {
+  return {static_cast<unsigned>(std::countr_zero(parole.inizi)),
+          static_cast<unsigned>(std::countr_zero(parole.fini)),
+          (parole.fini & -parole.fini) - (parole.inizi & -parole.inizi)};
 }
 
 // Calls `passo` on each of `parole` that ends in the window, in order, while
@@ -195,13 +203,30 @@ template <class Simd>
   });
 }
 
-// Every rule tested on each of `parole`: a sign, digits with at most
-// one point, 16 characters at most, a value that a double holds exactly.
-// Only words that start before byte 48: a later one is read whole by the
-// next window, since the windows take no word of more than 16 characters.
+// `s` with the number that the word of `lunghezza` bytes at `inizio` makes,
+// if it is one number of at most 19 significant digits, in any notation: the
+// scan of one token reads it, and one exact operation or Eisel-Lemire rounds
+// it. `s` as it is for any other word, and for a number too large for a
+// double, whose read the scan of one token then fails. Out of line, and the
+// state passed by value, so that the loops over plain numbers keep it in
+// their registers.
+[[gnu::noinline]] Stato ConScientifica(Stato s, const char* inizio, std::size_t lunghezza) {
+  const Token token = Scandisci(inizio);
+  double numero;
+  if (token.lunghezza == lunghezza && token.valido && token.esatto &&
+      (Esatta(token.negativo, token.mantissa, token.esponente, numero) ||
+       DaMantissa(token.negativo, token.mantissa, token.esponente, numero))) {
+    s.somma.Numero(numero);  // an integer within 2^53 keeps the integer sum
+    ++s.conteggio;
+  }
+  return s;
+}
+
+// Every rule of a plain number tested on each of `parole`: a sign, digits
+// with at most one point, 16 characters at most, a value that a double holds
+// exactly.
 template <class Simd>
-[[gnu::always_inline]] inline Parole Generali(const Finestra& f, Parole parole, Stato& s,
-                                              std::int64_t& generali) {
+[[gnu::always_inline]] inline Parole Generali(const Finestra& f, Parole parole, Stato& s) {
   return OgniParola(parole, [&](const Parola& parola) {
     const char primo = f.p[parola.inizio];
     const bool segno = primo == '-' || primo == '+';
@@ -209,7 +234,7 @@ template <class Simd>
         parola.bit & ~f.mappe.cifre & ~(std::uint64_t{segno} << parola.inizio);
     const bool punto = altri != 0;
     const unsigned cifre = parola.dopo - parola.inizio - segno - punto;
-    if (parola.inizio >= 48 || cifre == 0 || cifre + punto > 16 || (altri & ~f.mappe.punti) != 0 ||
+    if (cifre == 0 || cifre + punto > 16 || (altri & ~f.mappe.punti) != 0 ||
         (altri & (altri - 1)) != 0) {
       return false;
     }
@@ -224,7 +249,6 @@ template <class Simd>
     } else {
       Aggiungi(s, primo == '-', mantissa);
     }
-    ++generali;
     return true;
   });
 }
@@ -264,12 +288,26 @@ template <class Simd, bool kConta>
       parole = Consuete<Simd>(f, parole, s);
       contate.consuete += s.conteggio - prima;
     }
-    // On from the first word not taken. One before byte 48 that no way
-    // took is left to the scan of one token at a time: a word that goes on
-    // past the window from there has more than 16 characters.
-    const unsigned dopo = Inizio(Generali<Simd>(f, parole, s, contate.generali));
+    // On from the first word not taken. One that no way took is left to the
+    // scan of one token at a time; one that goes on past the window is read
+    // by the next, which starts at it, unless it is longer than a window.
+    const std::int64_t dopoLeAltre = s.conteggio;
+    Parole resto = Generali<Simd>(f, parole, s);
+    // A word of another shape, then plain ones again.
+    while (resto.fini != 0) [[unlikely]] {
+        const Parola parola = PrimaDi(resto);
+        const Stato con = ConScientifica(s, f.p + parola.inizio, parola.dopo - parola.inizio);
+        if (con.conteggio == s.conteggio) {
+          break;
+        }
+        s = con;
+        resto =
+            Generali<Simd>(f, {resto.inizi & (resto.inizi - 1), resto.fini & (resto.fini - 1)}, s);
+      }
+    contate.generali += s.conteggio - dopoLeAltre;
+    const unsigned dopo = Inizio(resto);
     p += dopo;
-    if (dopo < 48) {
+    if (resto.fini != 0 || dopo == 0) {
       break;
     }
   }

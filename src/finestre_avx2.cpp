@@ -14,6 +14,7 @@
 
 #include "conversione.h"
 #include "parole.h"
+#include "scansione.h"
 #include "somma.h"
 
 #if defined(__clang__)

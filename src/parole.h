@@ -39,10 +39,11 @@ struct Vie {
 // word starts, how long it is and whether it is a plain number (a sign, then
 // digits with at most one point among them or at either end: 5, -5., +.5,
 // 1.25; at most 16 digits) comes from bitmaps of the window, so that reading
-// a word does not wait for the end of the word before. Returns where it
-// stopped: at a word that it leaves to the scan of one token at a time (any
-// other shape of number, a word not followed by a blank, junk), or where
-// fewer than 64 bytes are left.
+// a word does not wait for the end of the word before; a word of another
+// shape that is one number of at most 19 significant digits is read by the
+// scan of one token. Returns where it stopped: at a word that it leaves to
+// that scan (more digits, junk, a word longer than a window), or where fewer
+// than 64 bytes are left.
 using LetturaDiParole = const char* (*)(const char* p, const char* fine, SommaEsatta& somma,
                                         std::int64_t& conteggio, Vie* vie);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -139,6 +140,26 @@ TEST_F(Finestre, OgniFormaSemplice) {
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
           << parola << ", " << NomeDelPercorso(percorso);
     }
+  }
+}
+
+// Numbers as numerical tools write them, 17 significant digits or an
+// exponent, are read by the windows too, each word whole.
+TEST_F(Finestre, NumeriLunghiEConEsponente) {
+  std::mt19937_64 generatore(20261230);
+  std::uniform_real_distribution<double> uniforme(-1000, 1000);
+  std::string testo;
+  char parola[40];
+  for (int i = 0; i < 5000; ++i) {
+    static const char* const kFormati[] = {"%.17g", "%.18e", "%.6E", "%g", "%.3e"};
+    std::snprintf(parola, sizeof parola, kFormati[i % 5], uniforme(generatore));
+    testo += std::string(parola) + (i % 7 ? " " : "\r\n");
+  }
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    const Esito esito = Leggi(percorso, testo);
+    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.lettura.conteggio, 4990) << NomeDelPercorso(percorso);
   }
 }
 
