@@ -36,6 +36,15 @@ def numeri_casuali(quanti):
     return scrivi
 
 
+def formattati(quanti, formato, genera):
+    """`quanti` numbers from `genera(generatore)`, each written with `formato`."""
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            file.write(formato % genera(generatore))
+    return scrivi
+
+
 def ripeti(testa, pezzo, volte, coda):
     """`testa`, then `pezzo` `volte` times, then `coda`."""
     def scrivi(file):
@@ -85,6 +94,10 @@ INGRESSI = [
     ("una_cifra", "30,000,000 one-digit numbers, one a line", una_cifra(30_000_000), False),
     ("interi", "10,000,000 integers between 0 and 10^9, one a line", interi_casuali(10_000_000),
      True),
+    ("g17", "3,000,000 numbers %.17g between 0 and 1",
+     formattati(3_000_000, b"%.17g\n", lambda g: g.random()), True),
+    ("e18", "3,000,000 numbers %.18e between -1000 and 1000 (numpy's savetxt)",
+     formattati(3_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), True),
     ("uni", "50,000,000 numbers 1, one blank after each", ripeti(b"", b"1 ", 50_000_000, b""),
      False),
 ]

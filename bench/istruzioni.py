@@ -18,7 +18,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from confronto import interi_casuali, numeri_casuali, prepara, ripeti, una_cifra  # noqa: E402
+from confronto import (formattati, interi_casuali, numeri_casuali, prepara,  # noqa: E402
+                       ripeti, una_cifra)
 
 # (folder, description, writer, numbers in it; 0 for bytes)
 INGRESSI = [
@@ -26,6 +27,10 @@ INGRESSI = [
     ("interi", "integers between 0 and 10^9", interi_casuali(1_000_000), 1_000_000),
     ("uni", "1, one blank after each", ripeti(b"", b"1 ", 1_000_000, b""), 1_000_000),
     ("una_cifra", "one-digit numbers, one a line", una_cifra(1_000_000), 1_000_000),
+    ("g17", "%.17g between 0 and 1", formattati(1_000_000, b"%.17g\n", lambda g: g.random()),
+     1_000_000),
+    ("e18", "%.18e between -1000 and 1000",
+     formattati(1_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), 1_000_000),
     ("spazi", "white space only, a byte", ripeti(b"", b" \n\t \r\n \v\f ", 1_000_000, b""), 0),
 ]
 
