@@ -83,27 +83,22 @@ std::string Testo(std::mt19937_64& generatore, bool decimali) {
   return testo;
 }
 
-TEST_F(Finestre, DecimaliNelleFinestreConsuete) {
+// Every word of a text of plain decimals goes through the usual windows, of
+// one of plain integers through the windows of integers.
+TEST_F(Finestre, OgniTestoPerLaSuaVia) {
   std::mt19937_64 generatore(20261226);
-  const std::string testo = Testo(generatore, true);
-  for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_EQ(esito.vie.consuete, esito.lettura.conteggio) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 19990) << NomeDelPercorso(percorso);
-  }
-}
-
-TEST_F(Finestre, InteriNelleFinestreDiInteri) {
-  std::mt19937_64 generatore(20261227);
-  const std::string testo = Testo(generatore, false);
-  for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 19990) << NomeDelPercorso(percorso);
+  for (const bool decimali : {true, false}) {
+    const std::string testo = Testo(generatore, decimali);
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = Leggi(percorso, testo);
+      const auto traccia =
+          std::string(NomeDelPercorso(percorso)) + (decimali ? ", decimali" : ", interi");
+      EXPECT_LT(esito.resto, 64u) << traccia;
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << traccia;
+      EXPECT_EQ(decimali ? esito.vie.consuete : esito.vie.intere, esito.lettura.conteggio)
+          << traccia;
+      EXPECT_GT(esito.lettura.conteggio, 19990) << traccia;
+    }
   }
 }
 
