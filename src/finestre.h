@@ -24,7 +24,9 @@
 #include "scansione.h"
 #include "somma.h"
 
-namespace {  // a copy for each instruction set's file, by design
+// A copy for each instruction set's file, by design.
+// NOLINTBEGIN(misc-definitions-in-headers)
+namespace {
 
 // What each of the 64 bytes of a window is, one bit a byte.
 struct Mappe {
@@ -71,7 +73,7 @@ struct Finestra {
   Mappe mappe;
 };
 
-constexpr std::uint64_t kTutti = ~std::uint64_t{0};  // NOLINT(misc-definitions-in-headers)
+constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 
 // Every word of the window whose blanks are `spazi`.
 inline Parole ParoleDi(std::uint64_t spazi) {
@@ -118,7 +120,7 @@ struct TabellaDivisori {
     }
   }
 };
-constexpr TabellaDivisori kDivisori;  // NOLINT(misc-definitions-in-headers)
+constexpr TabellaDivisori kDivisori;
 
 // A plain number, with its sign: an integer goes to the integer sum; a
 // decimal is its digits' value over a power of ten, the sign on the divisor.
@@ -323,5 +325,6 @@ template <class Simd, bool kConta>
 }
 
 }  // namespace
+// NOLINTEND(misc-definitions-in-headers)
 
 #endif
