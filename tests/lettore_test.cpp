@@ -170,6 +170,9 @@ const std::vector<std::string> kTokenDifficili = {
     "9007199254740992 -9007199254740992 -9007199254740992 -1", "1 2 0.5 3", "1 2 1e0 3", "1 2 5. 3",
     "5 -0 3", "-0 1", "1.0 9007199254740992 1", "0.5 9007199254740992 1 1", "9999999999999999 1",
     "1234567890123456 7", "12345678.12345678 1", "-.5 +.5 -5. +5.",
+    // 16-digit integers above 2^53 in a window of integers alone: each is a
+    // double, rounded, not a term of the window's integer total.
+    "9999999999999999 9999999999999999 9999999999999999 9999999999999999",
     // Windows of four 15-digit integers that take the sum across 2^53, where
     // the double sum is no longer exact.
     [] {
