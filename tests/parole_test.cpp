@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lettore.h"
@@ -174,6 +176,18 @@ TEST_F(Finestre, IlLettoreLeggeAFinestre) {
       EXPECT_GE(vie.consuete + vie.intere, attesa.conteggio * (blocco < 2000 ? 85 : 99) / 100)
           << NomeDelPercorso(percorso) << ", blocco " << blocco;
     }
+  }
+}
+
+// Each way the machine can run has a name of its own, which the benchmark's
+// helper and the tests' messages go by.
+TEST(Percorsi, UnNomePerOgniPercorso) {
+  std::vector<std::string_view> nomi;
+  for (const Percorso percorso : PercorsiDisponibili()) {
+    const std::string_view nome = NomeDelPercorso(percorso);
+    EXPECT_NE(nome, "?");
+    EXPECT_EQ(std::count(nomi.begin(), nomi.end(), nome), 0) << nome;
+    nomi.push_back(nome);
   }
 }
 
