@@ -290,13 +290,12 @@ template <class Simd, bool kConta>
       parole = Consuete<Simd>(f, parole, s);
       contate.consuete += s.conteggio - prima;
     }
-    // On from the first word not taken. One that no way took is left to the
-    // scan of one token at a time; one that goes on past the window is read
-    // by the next, which starts at it, unless it is longer than a window.
+    // The words left, each tested by every rule; a word of another notation
+    // is read on its own, then plain ones again.
     const std::int64_t dopoLeAltre = s.conteggio;
     Parole resto = Generali<Simd>(f, parole, s);
-    // A word of another shape, then plain ones again.
-    while (resto.fini != 0) [[unlikely]] {
+    if (resto.fini != 0) [[unlikely]] {
+      do {
         const Parola parola = PrimaDi(resto);
         const Stato con = ConScientifica(s, f.p + parola.inizio, parola.dopo - parola.inizio);
         if (con.conteggio == s.conteggio) {
@@ -305,8 +304,12 @@ template <class Simd, bool kConta>
         s = con;
         resto =
             Generali<Simd>(f, {resto.inizi & (resto.inizi - 1), resto.fini & (resto.fini - 1)}, s);
-      }
+      } while (resto.fini != 0);
+    }
     contate.generali += s.conteggio - dopoLeAltre;
+    // On from the first word not taken. One that no way took is left to the
+    // scan of one token at a time; one that goes on past the window is read
+    // by the next, which starts at it, unless it is longer than a window.
     const unsigned dopo = Inizio(resto);
     p += dopo;
     if (resto.fini != 0 || dopo == 0) {
