@@ -93,16 +93,18 @@ inline Parola PrimaDi(Parole parole) {
           (parole.fini & -parole.fini) - (parole.inizi & -parole.inizi)};
 }
 
+// `parole` without the first, which must end in the window.
+inline Parole SenzaPrima(Parole parole) {
+  return {parole.inizi & (parole.inizi - 1), parole.fini & (parole.fini - 1)};
+}
+
 // Calls `passo` on each of `parole` that ends in the window, in order, while
 // it returns true. Returns the words left: from the one `passo` refused, or
 // one that goes on past the window.
 template <class Passo>
 [[gnu::always_inline]] inline Parole OgniParola(Parole parole, Passo passo) {
-  for (; parole.fini != 0; parole.fini &= parole.fini - 1, parole.inizi &= parole.inizi - 1) {
-    const auto inizio = static_cast<unsigned>(std::countr_zero(parole.inizi));
-    const auto dopo = static_cast<unsigned>(std::countr_zero(parole.fini));
-    if (!passo(
-            Parola{inizio, dopo, (parole.fini & -parole.fini) - (parole.inizi & -parole.inizi)})) {
+  for (; parole.fini != 0; parole = SenzaPrima(parole)) {
+    if (!passo(PrimaDi(parole))) {
       break;
     }
   }
@@ -302,8 +304,7 @@ template <class Simd, bool kConta>
           break;
         }
         s = con;
-        resto =
-            Generali<Simd>(f, {resto.inizi & (resto.inizi - 1), resto.fini & (resto.fini - 1)}, s);
+        resto = Generali<Simd>(f, SenzaPrima(resto), s);
       } while (resto.fini != 0);
     }
     contate.generali += s.conteggio - dopoLeAltre;
