@@ -163,8 +163,7 @@ bool Converti(const Decimale& decimale, double& numero) {
     for (int i = 0; i < decimale.quante; ++i) {
       mantissa = mantissa * 10 + static_cast<std::uint64_t>(decimale.cifre[i] - '0');
     }
-    return Esatta(decimale.negativo, mantissa, decimale.esponente, numero) ||
-           DaMantissa(decimale.negativo, mantissa, decimale.esponente, numero);
+    return Arrotonda(decimale.negativo, mantissa, decimale.esponente, numero);
   }
   return Arrotondata(decimale, numero);
 }

@@ -49,6 +49,13 @@ inline bool Esatta(bool negativo, std::uint64_t mantissa, std::int64_t esponente
 // mantissa; false, leaving `numero` alone, when it is too large for a double.
 bool DaMantissa(bool negativo, std::uint64_t mantissa, std::int64_t esponente, double& numero);
 
+// The same: one exact operation where it suffices, inline; else DaMantissa.
+inline bool Arrotonda(bool negativo, std::uint64_t mantissa, std::int64_t esponente,
+                      double& numero) {
+  return Esatta(negativo, mantissa, esponente, numero) ||
+         DaMantissa(negativo, mantissa, esponente, numero);
+}
+
 // Any valid number; false when it is too large for a double.
 bool Converti(const Decimale& decimale, double& numero);
 

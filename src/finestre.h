@@ -218,8 +218,7 @@ template <class Simd>
   const Token token = Scandisci(inizio);
   double numero;
   if (token.lunghezza == lunghezza && token.valido && token.esatto &&
-      (Esatta(token.negativo, token.mantissa, token.esponente, numero) ||
-       DaMantissa(token.negativo, token.mantissa, token.esponente, numero))) {
+      Arrotonda(token.negativo, token.mantissa, token.esponente, numero)) {
     s.somma.Numero(numero);  // an integer within 2^53 keeps the integer sum
     ++s.conteggio;
   }

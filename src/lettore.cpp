@@ -38,11 +38,9 @@ Lettura LettoreNumeri::LeggiTutti() {
         p = dopo;
         continue;
       }
-      // One exact operation where it suffices, else Eisel-Lemire. A number
-      // too large is left to the slow path, which fails the read.
+      // A number too large is left to the slow path, which fails the read.
       double numero;
-      if (Esatta(token.negativo, token.mantissa, token.esponente, numero) ||
-          DaMantissa(token.negativo, token.mantissa, token.esponente, numero)) {
+      if (Arrotonda(token.negativo, token.mantissa, token.esponente, numero)) {
         somma.Reale(numero);
         ++conteggio;
         p = dopo;
