@@ -18,9 +18,9 @@ int main(int argc, char** argv) {
       std::cerr << nome << ": not available on this machine" << std::endl;
       return 2;
     }
-    static char buffer[LettoreNumeri::kDimensioneBlocco + 1];
+    static LettoreNumeri::BufferDelFile buffer;
     std::ifstream file;
-    file.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+    file.rdbuf()->pubsetbuf(buffer.byte, sizeof buffer.byte);
     file.open("numeri.txt");
     const Lettura lettura =
         LettoreNumeri(file, LettoreNumeri::kDimensioneBlocco, percorso).LeggiTutti();

@@ -29,6 +29,14 @@ class LettoreNumeri {
  public:
   static constexpr std::size_t kDimensioneBlocco = std::size_t{128} * 1024;
 
+  // A buffer for the file stream that the reader reads, set before the file
+  // is opened: each read of the file then fills a block. 64-byte aligned so
+  // that the kernel copies into it at full speed; GCC's file stream reads one
+  // byte less than its buffer holds, hence the byte more.
+  struct alignas(64) BufferDelFile {
+    char byte[kDimensioneBlocco + 1];
+  };
+
   // `percorso` picks how blocks are read (the tests try each); one this
   // machine cannot run falls back to the portable token scan. What each way
   // of the windows took goes into `vie`, unless it is null.

@@ -12,13 +12,8 @@
 double MediaDaFile(std::string nomeFile) {
   TipoErrore errore;
 
-  // The stream's buffer, which outlives it: a block, 64-byte aligned so that
-  // the kernel copies into it at full speed. GCC's file stream reads one byte
-  // less than its buffer holds, hence the byte more.
-  struct alignas(64) Buffer {
-    char byte[LettoreNumeri::kDimensioneBlocco + 1];
-  };
-  const auto buffer = std::make_unique<Buffer>();
+  // The stream's buffer, which outlives it.
+  const auto buffer = std::make_unique<LettoreNumeri::BufferDelFile>();
   std::ifstream file;
   file.rdbuf()->pubsetbuf(buffer->byte, sizeof buffer->byte);
   file.open(nomeFile, std::ios::in);
