@@ -11,6 +11,13 @@
 
 namespace {
 
+// Scandisci on `testo`, with a NUL after it and the eight bytes the scan may
+// read past that.
+Token ScandisciTesto(const std::string& testo) {
+  const std::string memoria = testo + std::string(9, '\0');
+  return Scandisci(memoria.c_str());
+}
+
 struct CasoToken {
   std::string testo;
   std::size_t lunghezza;
@@ -54,9 +61,7 @@ TEST(Scandisci, OgniFormaDiNumero) {
       {"1,5", 1, true, false, true, 1, 0},
   };
   for (const CasoToken& caso : kCasi) {
-    // A NUL after the text, then the eight bytes the scan may read past it.
-    const std::string testo = caso.testo + std::string(9, '\0');
-    const Token token = Scandisci(testo.c_str());
+    const Token token = ScandisciTesto(caso.testo);
     EXPECT_EQ(token.lunghezza, caso.lunghezza) << caso.testo;
     EXPECT_EQ(token.valido, caso.valido) << caso.testo;
     EXPECT_EQ(token.negativo, caso.negativo) << caso.testo;
@@ -72,7 +77,7 @@ TEST(Scandisci, OgniFormaDiNumero) {
 // stays beyond.
 TEST(Scandisci, EsponenteEnorme) {
   for (const std::string testo : {"1e99999999999999999999", "1e-99999999999999999999"}) {
-    const Token token = Scandisci((testo + std::string(9, '\0')).c_str());
+    const Token token = ScandisciTesto(testo);
     EXPECT_TRUE(token.valido && token.esatto) << testo;
     EXPECT_GE(std::abs(token.esponente), 100000) << testo;
   }
