@@ -132,7 +132,9 @@ class Officina:
         return Esegui(["cmake", "--build", self.build, "-j2", "--target", *TEST, "programma"],
                       self.albero)
 
-    def Prova(self, percorso, indice, nuova):
+    def Prova(self, percorso, indice, nuova, dati=()):
+        """The outcome of one mutant, and for a survivor the instructions that
+        media takes on each of `dati`, counted while the mutant is built."""
         file = self.albero / percorso
         originale = file.read_text()
         linee = originale.split("\n")
@@ -140,13 +142,13 @@ class Officina:
         file.write_text("\n".join(linee))
         try:
             if self.Costruisci() != 0:
-                return "non compila"
+                return "non compila", []
             for test in TEST:
                 esito = Esegui([self.build / "tests" / test, "--gtest_fail_fast",
                                 "--gtest_brief=1"], self.build / "tests", limite=120)
                 if esito != 0:
-                    return "preso" if esito != "tempo" else "preso (non finisce)"
-            return "sopravvive"
+                    return ("preso" if esito != "tempo" else "preso (non finisce)"), []
+            return "sopravvive", Istruzioni(self.Programma(), dati)
         finally:
             file.write_text(originale)
             # Same mtime as a fresh change would have: make sure the next build sees it.
@@ -184,24 +186,13 @@ def main():
                 officina = liberi.pop()
             try:
                 percorso, indice, cambio, nuova = mutante
-                esito = officina.Prova(percorso, indice, nuova)
-                if esito == "sopravvive" and dati:
-                    # Build the mutant again to count its instructions.
-                    file = officina.albero / percorso
-                    originale = file.read_text()
-                    linee = originale.split("\n")
-                    linee[indice] = nuova
-                    file.write_text("\n".join(linee))
-                    officina.Costruisci()
-                    conti = Istruzioni(officina.Programma(), dati)
-                    file.write_text(originale)
-                    os.utime(file)
-                    rapporti = [c / r if r else 0 for c, r in zip(conti, riferimento)]
-                    if max(rapporti) > SOGLIA_LENTEZZA:
-                        esito = "sopravvive, più lento " + " ".join(f"{x:.2f}" for x in rapporti)
+                esito, conti = officina.Prova(percorso, indice, nuova, dati)
+                rapporti = [c / r if r else 0 for c, r in zip(conti, riferimento)]
+                if rapporti and max(rapporti) > SOGLIA_LENTEZZA:
+                    esito = "sopravvive, più lento " + " ".join(f"{x:.2f}" for x in rapporti)
                 with lucchetto:
-                    conteggi[esito.split(",")[0].split(" (")[0]] = conteggi.get(
-                        esito.split(",")[0].split(" (")[0], 0) + 1
+                    tipo = esito.split(",")[0].split(" (")[0]
+                    conteggi[tipo] = conteggi.get(tipo, 0) + 1
                     fatti = sum(conteggi.values())
                     if esito.startswith("sopravvive"):
                         prima = originali[percorso][indice].strip()
