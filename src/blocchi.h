@@ -18,7 +18,7 @@
 //
 // The bytes of a block are followed by a NUL and padding, so that 32 bytes
 // can be loaded from any position up to that NUL: scans stop at it without
-// checking bounds. 16 bytes before the block can be loaded too.
+// checking bounds. 32 bytes before the block can be loaded too.
 class BlocchiDiTesto {
  public:
   BlocchiDiTesto(std::istream& sorgente, std::size_t capacita);
@@ -37,7 +37,7 @@ class BlocchiDiTesto {
  private:
   static constexpr std::size_t kMargine = 32;  // the final NUL and padding
   static constexpr std::size_t kAllineamento = 64;
-  static constexpr std::size_t kPrima = 16;  // readable bytes before the block
+  static constexpr std::size_t kPrima = 32;  // readable bytes before the block
 
   // Copies into the block what the stream buffer holds; true while the block
   // has room and the stream says that more can be read without waiting.

@@ -12,6 +12,10 @@
 //   unsigned Cifre(const Mappe&, const Parola&)  how many digits a plain word has
 //   std::uint64_t Intero(const char* dopo, Forma)  a plain word's digits as an integer
 //   double Reale(const char* dopo, Forma)  the same as a double, for 15 digits at most
+//   Altre AltreDi(const char* p)           the bitmaps that only other notations need
+//   std::uint64_t Lunga(const char* dopo, Forma)  a mantissa of up to 19 significant
+//                                          digits, which ends at `dopo` and lies in
+//                                          the 32 bytes before
 #ifndef FINESTRE_H
 #define FINESTRE_H
 
@@ -20,6 +24,7 @@
 #include <cstdint>
 
 #include "conversione.h"
+#include "eisel_lemire.h"
 #include "parole.h"
 #include "scansione.h"
 #include "somma.h"
@@ -36,6 +41,12 @@ struct Mappe {
   std::uint64_t segni;  // + or -
 };
 
+// What of the 64 bytes only words in other notations need, one bit a byte.
+struct Altre {
+  std::uint64_t esponenti;  // e or E
+  std::uint64_t zeri;       // 0
+};
+
 // A word of a window: its first byte, the blank after it (offsets in the
 // window) and its bits.
 struct Parola {
@@ -45,7 +56,8 @@ struct Parola {
 };
 
 // A plain number's digits: `cifre` in all, the last `decimali` of them after
-// its point, if it has one.
+// its point, if it has one. For a longer mantissa, `cifre` counts its
+// significant digits alone, from the first that is not 0.
 struct Forma {
   unsigned cifre;
   bool punto;
@@ -175,7 +187,7 @@ template <class Simd>
 
 // Whether a window is the usual one: nothing but blanks, digits, signs that
 // start words and points, one a word at most. A word then needs only to have
-// 1-15 digits; any word in doubt is left to the test of every rule. Adding
+// 1-15 digits; any word in doubt is left to the general reading. Adding
 // the points to the words' bits, a word's first point carries up to the blank
 // after the word and clears the bits on the way, so any further point is left
 // standing in the sum.
@@ -207,53 +219,79 @@ template <class Simd>
   });
 }
 
-// `s` with the number that the word of `lunghezza` bytes at `inizio` makes,
-// if it is one number of at most 19 significant digits, in any notation: the
-// scan of one token reads it, and one exact operation or Eisel-Lemire rounds
-// it. `s` as it is for any other word, and for a number too large for a
-// double, whose read the scan of one token then fails. Out of line, and the
-// state passed by value, so that the loops over plain numbers keep it in
-// their registers.
-[[gnu::noinline]] Stato ConScientifica(Stato s, const char* inizio, std::size_t lunghezza) {
-  const Token token = Scandisci(inizio);
-  double numero;
-  if (token.lunghezza == lunghezza && token.valido && token.esatto &&
-      Arrotonda(token.negativo, token.mantissa, token.esponente, numero)) {
-    s.somma.Numero(numero);  // an integer within 2^53 keeps the integer sum
-    ++s.conteggio;
+// One word in any notation that extraction reads whole:
+//   [+-] digits, with at most one point, [(e|E) [+-] digits]
+// with at most 19 significant digits and 8 digits of exponent; its value
+// comes from one exact operation or Eisel-Lemire. The parts are found in the
+// bitmaps: the word's bits below its first marker are the mantissa, those
+// above it the exponent, so a second marker fails as a byte that is not a
+// digit. False, leaving `s` alone, for any other word, and for a number too
+// large for a double, whose read the scan of one token then fails.
+template <class Simd>
+[[gnu::always_inline]] inline bool Generale(const Finestra& f, const Altre& altre,
+                                            const Parola& parola, Stato& s) {
+  const Mappe& m = f.mappe;
+  const std::uint64_t segno = m.segni & parola.bit & -parola.bit;  // at the first byte
+  const std::uint64_t marcatori = altre.esponenti & parola.bit;
+  const std::uint64_t marcatore = marcatori & -marcatori;  // 0 without one
+  const std::uint64_t mantissa = parola.bit & (marcatore - 1) & ~segno;
+  const std::uint64_t esponente = parola.bit & ~(mantissa | segno | marcatore);
+  const std::uint64_t segnoEsponente = esponente & (marcatore << 1) & m.segni;
+  const std::uint64_t cifreEsponente = esponente & ~segnoEsponente;
+  const std::uint64_t punto = mantissa & m.punti;
+  const std::uint64_t cifre = mantissa & m.cifre;
+  if (cifre == 0 || (mantissa & ~(cifre | punto)) != 0 || (punto & (punto - 1)) != 0 ||
+      (cifreEsponente & ~m.cifre) != 0 || (marcatore != 0 && cifreEsponente == 0)) {
+    return false;
   }
-  return s;
+  const unsigned fine =
+      marcatore != 0 ? static_cast<unsigned>(std::countr_zero(marcatore)) : parola.dopo;
+  const auto alPunto = static_cast<unsigned>(std::countr_zero(punto));  // 64 without one
+  // Zeros before the first other digit are not significant; without one,
+  // the value is 0 whatever the exponent.
+  const std::uint64_t nonZero = cifre & ~altre.zeri;
+  const unsigned prima = nonZero != 0 ? static_cast<unsigned>(std::countr_zero(nonZero)) : fine;
+  const unsigned significative = fine - prima - (punto != 0 && alPunto > prima ? 1 : 0);
+  if (significative > 19) {
+    return false;
+  }
+  const unsigned decimali = punto != 0 ? fine - 1 - alPunto : 0;
+  auto scala = -static_cast<std::int64_t>(decimali);
+  if (marcatore != 0) {
+    const auto inizio = static_cast<unsigned>(std::countr_zero(cifreEsponente));
+    if (parola.dopo - inizio > 8) {
+      return false;
+    }
+    const auto valore = static_cast<std::int64_t>(ValoreDi(f.p + inizio, parola.dopo - inizio));
+    scala += f.p[fine + 1] == '-' ? -valore : valore;
+  }
+  const std::uint64_t intero = Simd::Lunga(f.p + fine, {significative, punto != 0, decimali});
+  // Eisel-Lemire inline: a call would cost the loop its registers.
+  const bool negativo = f.p[parola.inizio] == '-';
+  double numero;
+  if (!Esatta(negativo, intero, scala, numero) && !EiselLemire(negativo, intero, scala, numero)) {
+    return false;
+  }
+  s.somma.Numero(numero);  // an integer within 2^53 keeps the integer sum
+  ++s.conteggio;
+  return true;
 }
 
-// Every rule of a plain number tested on each of `parole`: a sign, digits
-// with at most one point, 16 characters at most, a value that a double holds
-// exactly.
+// The state and the words left after Generali.
+struct Lette {
+  Stato stato;
+  Parole resto;
+};
+
+// The words of a window from the first that no plain way took, each read by
+// Generale, up to one it refuses. Out of line, and the state passed by value,
+// so that the loops over plain numbers keep it in their registers.
 template <class Simd>
-[[gnu::always_inline]] inline Parole Generali(const Finestra& f, Parole parole, Stato& s) {
-  return OgniParola(parole, [&](const Parola& parola) {
-    const char primo = f.p[parola.inizio];
-    const bool segno = primo == '-' || primo == '+';
-    const std::uint64_t altri =
-        parola.bit & ~f.mappe.cifre & ~(std::uint64_t{segno} << parola.inizio);
-    const bool punto = altri != 0;
-    const unsigned cifre = parola.dopo - parola.inizio - segno - punto;
-    if (cifre == 0 || cifre + punto > 16 || (altri & ~f.mappe.punti) != 0 ||
-        (altri & (altri - 1)) != 0) {
-      return false;
-    }
-    const unsigned decimali =
-        punto ? parola.dopo - 1 - static_cast<unsigned>(std::countr_zero(altri)) : 0;
-    const std::uint64_t mantissa = Simd::Intero(f.p + parola.dopo, {cifre, punto, decimali});
-    if (mantissa > kMantissaEsatta) {
-      return false;
-    }
-    if (punto) {
-      Aggiungi(s, primo == '-', static_cast<double>(mantissa), decimali);
-    } else {
-      Aggiungi(s, primo == '-', mantissa);
-    }
-    return true;
-  });
+[[gnu::noinline]] Lette Generali(const Finestra& f, Parole parole, Stato s) {
+  const Altre altre = Simd::AltreDi(f.p);
+  parole =
+      OgniParola(parole, [&](const Parola& parola) { return Generale<Simd>(f, altre, parola, s); });
+  return {s, parole};
 }
 
 // From `p`, 64 bytes into a run of blanks: on past the run, 128 bytes at a
@@ -291,28 +329,20 @@ template <class Simd, bool kConta>
       parole = Consuete<Simd>(f, parole, s);
       contate.consuete += s.conteggio - prima;
     }
-    // The words left, each tested by every rule; a word of another notation
-    // is read on its own, then plain ones again.
-    const std::int64_t dopoLeAltre = s.conteggio;
-    Parole resto = Generali<Simd>(f, parole, s);
-    if (resto.fini != 0) [[unlikely]] {
-      do {
-        const Parola parola = PrimaDi(resto);
-        const Stato con = ConScientifica(s, f.p + parola.inizio, parola.dopo - parola.inizio);
-        if (con.conteggio == s.conteggio) {
-          break;
-        }
-        s = con;
-        resto = Generali<Simd>(f, SenzaPrima(resto), s);
-      } while (resto.fini != 0);
+    // The words left, in any notation, each read on its own.
+    if (parole.fini != 0) [[unlikely]] {
+      const std::int64_t primaDelleAltre = s.conteggio;
+      const Lette lette = Generali<Simd>(f, parole, s);
+      s = lette.stato;
+      parole = lette.resto;
+      contate.generali += s.conteggio - primaDelleAltre;
     }
-    contate.generali += s.conteggio - dopoLeAltre;
     // On from the first word not taken. One that no way took is left to the
     // scan of one token at a time; one that goes on past the window is read
     // by the next, which starts at it, unless it is longer than a window.
-    const unsigned dopo = Inizio(resto);
+    const unsigned dopo = Inizio(parole);
     p += dopo;
-    if (resto.fini != 0 || dopo == 0) {
+    if (parole.fini != 0 || dopo == 0) {
       break;
     }
   }

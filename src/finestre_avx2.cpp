@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "conversione.h"
+#include "eisel_lemire.h"
 #include "parole.h"
 #include "scansione.h"
 #include "somma.h"
@@ -144,6 +145,47 @@ struct Avx2 {
     const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
     const auto basse = static_cast<std::uint32_t>(_mm_extract_epi32(otto, 1));
     return std::uint64_t{alte} * 100000000 + basse;
+  }
+
+  static Altre AltreDi(const char* p) {
+    const auto bit = [p](char uguale, char piu) {
+      const auto di = [&](std::ptrdiff_t da) {
+        const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + da));
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
+            _mm256_or_si256(byte, _mm256_set1_epi8(piu)), _mm256_set1_epi8(uguale))));
+      };
+      return di(0) | std::uint64_t{di(32)} << 32;
+    };
+    return {bit('e', 0x20), bit('0', 0)};  // E | 0x20 is e
+  }
+
+  // The last 32 bytes before the mantissa's end, those up to its point taken
+  // one byte earlier, so that the point drops out and the digits are
+  // right-aligned; the bytes before its significant digits zeroed. Four
+  // integers of eight digits come out of them as above, the first of which
+  // is 0 for 19 digits at most.
+  static std::uint64_t Lunga(const char* dopo, Forma forma) {
+    const __m256i indici =
+        _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                         21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+    const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dopo - 32));
+    const __m256i prima = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dopo - 33));
+    // Below 32 - decimali, which may be below 0: a signed comparison.
+    const int finoA = forma.punto ? 32 - static_cast<int>(forma.decimali) : 0;
+    const __m256i spostati = _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(finoA)), indici);
+    const __m256i chiuso = _mm256_blendv_epi8(byte, prima, spostati);
+    const auto prime = static_cast<char>(32 - forma.cifre);  // bytes before the digits
+    const __m256i valori = _mm256_andnot_si256(_mm256_cmpgt_epi8(_mm256_set1_epi8(prime), indici),
+                                               _mm256_sub_epi8(chiuso, _mm256_set1_epi8('0')));
+    const __m256i coppie = _mm256_maddubs_epi16(valori, _mm256_set1_epi16(0x010A));
+    const __m256i quattro = _mm256_madd_epi16(coppie, _mm256_set1_epi32(0x00010064));
+    const __m256i otto =
+        _mm256_madd_epi16(_mm256_packus_epi32(quattro, quattro), _mm256_set1_epi32(0x00012710));
+    const __m128i alte = _mm256_castsi256_si128(otto);
+    const __m128i basse = _mm256_extracti128_si256(otto, 1);
+    return static_cast<std::uint64_t>(_mm_extract_epi32(alte, 1)) * 10000000000000000 +
+           static_cast<std::uint64_t>(_mm_cvtsi128_si32(basse)) * 100000000 +
+           static_cast<std::uint32_t>(_mm_extract_epi32(basse, 1));
   }
 
   // The high eight times 10^8 plus the low eight, an integer below 2^53 for

@@ -4,6 +4,7 @@
 #if MEDIA_SSE2
 #include <emmintrin.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -70,16 +71,18 @@ struct Sse2 {
     return parola.dopo - parola.inizio - segno - punto;
   }
 
-  static std::uint64_t Intero(const char* dopo, Forma forma) {
-    // Right-aligned: the last digit in byte 15. The digits before the point
-    // move one byte on, over it.
+  // The 16 bytes before `dopo`, the first `spostati` of them taken one byte
+  // earlier, as the digits before a point are; of those, the last `cifre`
+  // digits as an integer.
+  static std::uint64_t Sedici(const char* dopo, unsigned spostati, unsigned cifre) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dopo - 16));
-    const __m128i prima = Primi(forma.punto ? 16 - forma.decimali : 0);  // up to the point
-    const __m128i chiuso =
-        _mm_or_si128(_mm_and_si128(prima, _mm_slli_si128(byte, 1)), _mm_andnot_si128(prima, byte));
+    const __m128i prima = Primi(spostati);
+    const __m128i chiuso = _mm_or_si128(
+        _mm_and_si128(prima, _mm_loadu_si128(reinterpret_cast<const __m128i*>(dopo - 17))),
+        _mm_andnot_si128(prima, byte));
     // Only the number's digits, as 0-9.
     const __m128i valori =
-        _mm_andnot_si128(Primi(16 - forma.cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
+        _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
     // Pairs, fours and eights of digits: each step multiplies the more
     // significant half and adds the other.
     const __m128i zero = _mm_setzero_si128();
@@ -93,6 +96,40 @@ struct Sse2 {
     const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
     const auto basse = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(otto, 4)));
     return std::uint64_t{alte} * 100000000 + basse;
+  }
+
+  // Right-aligned: the last digit in byte 15. The digits before the point
+  // move one byte on, over it.
+  static std::uint64_t Intero(const char* dopo, Forma forma) {
+    return Sedici(dopo, forma.punto ? 16 - forma.decimali : 0, forma.cifre);
+  }
+
+  // The last 16 significant digits, then those before them, each piece as
+  // above; the point may lie in either, or before both.
+  static std::uint64_t Lunga(const char* dopo, Forma forma) {
+    const auto spostati = [&forma](unsigned byte) {  // of the `byte` before the piece's end
+      return forma.punto && forma.decimali < byte ? std::min(byte - forma.decimali, 16U) : 0U;
+    };
+    const std::uint64_t basse = Sedici(dopo, spostati(16), std::min(forma.cifre, 16U));
+    if (forma.cifre <= 16) {
+      return basse;
+    }
+    return Sedici(dopo - 16, spostati(32), forma.cifre - 16) * 10000000000000000 + basse;
+  }
+
+  static Altre AltreDi(const char* p) {
+    Altre altre{0, 0};
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
+      const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      const auto bit = [i](__m128i maschera) {
+        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(maschera))} << (16 * i);
+      };
+      // E | 0x20 is e.
+      altre.esponenti |=
+          bit(_mm_cmpeq_epi8(_mm_or_si128(byte, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')));
+      altre.zeri |= bit(_mm_cmpeq_epi8(byte, _mm_set1_epi8('0')));
+    }
+    return altre;
   }
 
   static double Reale(const char* dopo, Forma forma) {

@@ -29,21 +29,21 @@ Percorso PercorsoMigliore();
 struct Vie {
   std::int64_t intere = 0;    // words of windows of integers alone
   std::int64_t consuete = 0;  // words of the usual windows
-  std::int64_t generali = 0;  // words tested one at a time
+  std::int64_t generali = 0;  // words read one at a time, in any notation
   std::int64_t spazi = 0;     // bytes of blanks passed 128 at a time
 };
 
 // Reads words from `p`, at a blank or at a word's start, 64 bytes at a time
 // while 64 bytes are left before `fine`, adding the numbers to `somma` and
 // `conteggio`, and what each way took to `vie` unless it is null. Where each
-// word starts, how long it is and whether it is a plain number (a sign, then
-// digits with at most one point among them or at either end: 5, -5., +.5,
-// 1.25; at most 16 digits) comes from bitmaps of the window, so that reading
-// a word does not wait for the end of the word before; a word of another
-// shape that is one number of at most 19 significant digits is read by the
-// scan of one token. Returns where it stopped: at a word that it leaves to
-// that scan (more digits, junk, a word longer than a window), or where fewer
-// than 64 bytes are left.
+// word starts, how long it is and what its parts are (a sign, digits with at
+// most one point, an exponent) comes from bitmaps of the window, so that
+// reading a word does not wait for the end of the word before: a plain
+// number of at most 15 digits (5, -5., +.5, 1.25) takes the shortest way,
+// and any number of at most 19 significant digits is read too. Returns where
+// it stopped: at a word that it leaves to the scan of one token (more
+// digits, junk, a word longer than a window), or where fewer than 64 bytes
+// are left.
 using LetturaDiParole = const char* (*)(const char* p, const char* fine, SommaEsatta& somma,
                                         std::int64_t& conteggio, Vie* vie);
 

@@ -33,6 +33,15 @@ inline std::uint64_t ValoreDiOtto(std::uint64_t cifre) {
          32;
 }
 
+// The value of the `quante` digits at `p`, from 1 to 8; the eight bytes from
+// `p` must be readable.
+inline std::uint64_t ValoreDi(const char* p, unsigned quante) {
+  std::uint64_t byte;
+  std::memcpy(&byte, p, sizeof byte);
+  // Shifting the digits to the top leaves zeros before them.
+  return ValoreDiOtto((byte - 0x3030303030303030) << (8 * (8 - quante)));
+}
+
 inline constexpr std::uint64_t kPotenzeIntere[] = {1,      10,      100,      1000,     10000,
                                                    100000, 1000000, 10000000, 100000000};
 

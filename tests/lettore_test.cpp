@@ -8,8 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <ios>
@@ -553,6 +557,103 @@ TEST(LettoreNumeri, NumeriLunghiCasualiComeLEstrazione) {
       ASSERT_TRUE(LettoCome(attesa, testo, dimensione));
     }
   }
+}
+
+// A number as numerical tools write it: any double (subnormals and the
+// largest included) in scientific or general notation with 1-20 significant
+// digits, the shortest text that reads back, %.17g of [0, 1), numpy's %.18e,
+// fixed notation with many leading zeros; or an integer of 17-20 digits
+// exactly halfway between two doubles, or next to one, also written with an
+// exponent; or one of the values at the ends of the range.
+std::string NumeroDiUnoStrumento(std::mt19937_64& generatore) {
+  char testo[400];
+  const auto scrivi = [&](const char* formato, auto... valori) {
+    std::snprintf(testo, sizeof testo, formato, valori...);
+    return std::string(testo);
+  };
+  double valore;
+  do {
+    valore = std::bit_cast<double>(generatore());
+  } while (!std::isfinite(valore));
+  const int cifre = static_cast<int>(generatore() % 20);
+  switch (generatore() % 9) {
+    case 0:
+      return scrivi(generatore() % 2 ? "%.*e" : "%.*E", cifre, valore);
+    case 1:
+      return scrivi("%.*g", cifre + 1, valore);
+    case 2: {
+      const auto fine = std::to_chars(testo, testo + sizeof testo, valore).ptr;
+      return std::string(testo, fine);
+    }
+    case 3:
+      return scrivi("%.17g", std::uniform_real_distribution<double>(0, 1)(generatore));
+    case 4:
+      return scrivi("%.18e", std::uniform_real_distribution<double>(-1000, 1000)(generatore));
+    case 5:
+      return scrivi("%.*f", 15 + cifre,
+                    std::ldexp(0.5 + static_cast<double>(generatore() % 1000) / 2000,
+                               -static_cast<int>(generatore() % 40)));
+    case 6: {
+      // 2^e plus an odd multiple of half its ulp, 2^(e - 53): a midpoint.
+      const int e = 53 + static_cast<int>(generatore() % 11);
+      const std::uint64_t meta = (std::uint64_t{1} << e) + ((generatore() >> (64 - (e - 52))) | 1) *
+                                                               (std::uint64_t{1} << (e - 53));
+      const std::uint64_t intero = meta + (generatore() % 3) - 1;  // or next to it
+      const std::string cifreIntere = std::to_string(intero);
+      if (generatore() % 2) {
+        return cifreIntere;
+      }
+      return cifreIntere.substr(0, 1) + "." + cifreIntere.substr(1) + "e+" +
+             std::to_string(cifreIntere.size() - 1);
+    }
+    case 7: {
+      static const char* const kAiBordi[] = {"1e-342",
+                                             "1e-343",
+                                             "-1e-342",
+                                             "4.9e-324",
+                                             "2.4703282292062327e-324",
+                                             "2.4703282292062328e-324",
+                                             "1.7976931348623157e308",
+                                             "1.7976931348623159e308",
+                                             "1e309",
+                                             "-1e309",
+                                             "2.2250738585072011e-308",
+                                             "2.2250738585072014e-308",
+                                             "1e308",
+                                             "9.9999999999999999e-343",
+                                             "0e-999",
+                                             "-0.0e+400",
+                                             "1e+00000308",
+                                             "1e-00000343"};
+      return kAiBordi[generatore() % std::size(kAiBordi)];
+    }
+    default:
+      return scrivi("%.*g", 17 + static_cast<int>(generatore() % 3),
+                    std::uniform_real_distribution<double>(-1e6, 1e6)(generatore));
+  }
+}
+
+// Those numbers, one blank or more apart, so that words land at every offset
+// of the windows and the blocks; a few of them stop the reading (1e309).
+TEST(LettoreNumeri, NumeriDegliStrumentiComeLEstrazione) {
+  std::mt19937_64 generatore(20261231);
+  static const char* const kSpazi[] = {" ", "\n", "\r\n", "\t", "  ", " \n"};
+  std::int64_t numeriLetti = 0;
+  for (int i = 0; i < 2000; ++i) {
+    std::string testo;
+    const std::size_t parole = 5 + generatore() % 60;
+    for (std::size_t j = 0; j < parole; ++j) {
+      testo += NumeroDiUnoStrumento(generatore) + kSpazi[generatore() % 6];
+    }
+    const Lettura attesa = ConEstrazione(testo);
+    numeriLetti += attesa.conteggio;
+    for (const std::size_t blocco :
+         {std::size_t{1 + generatore() % 16}, std::size_t{64 + generatore() % 300},
+          LettoreNumeri::kDimensioneBlocco}) {
+      ASSERT_TRUE(LettoCome(attesa, testo, blocco));
+    }
+  }
+  EXPECT_GT(numeriLetti, 20000);
 }
 
 // A file of about 2 MB, mostly long numbers one space apart, so that nearly

@@ -36,8 +36,8 @@ struct Esito {
 
 Esito Leggi(Percorso percorso, const std::string& testo) {
   // Readable bytes before the text and after it, as a block has.
-  const std::string memoria = std::string(16, ' ') + testo + std::string(32, '\0');
-  const char* inizio = memoria.data() + 16;
+  const std::string memoria = std::string(32, ' ') + testo + std::string(32, '\0');
+  const char* inizio = memoria.data() + 32;
   const char* fine = inizio + testo.size();
   SommaEsatta somma;
   Esito esito{};
@@ -141,22 +141,24 @@ TEST_F(Finestre, OgniFormaSemplice) {
 }
 
 // Numbers as numerical tools write them, 17 significant digits or an
-// exponent, are read by the windows too, each word whole.
+// exponent, are read by the windows too, each word whole; so are 17 digits
+// after leading zeros, which do not count towards the 19.
 TEST_F(Finestre, NumeriLunghiEConEsponente) {
   std::mt19937_64 generatore(20261230);
   std::uniform_real_distribution<double> uniforme(-1000, 1000);
   std::string testo;
   char parola[40];
-  for (int i = 0; i < 5000; ++i) {
-    static const char* const kFormati[] = {"%.17g", "%.18e", "%.6E", "%g", "%.3e"};
-    std::snprintf(parola, sizeof parola, kFormati[i % 5], uniforme(generatore));
+  for (int i = 0; i < 6000; ++i) {
+    static const char* const kFormati[] = {"%.17g", "%.18e", "%.6E", "%g", "%.3e", "%.21f"};
+    const double valore = i % 6 == 5 ? uniforme(generatore) / 1e5 : uniforme(generatore);
+    std::snprintf(parola, sizeof parola, kFormati[i % 6], valore);
     testo += std::string(parola) + (i % 7 ? " " : "\r\n");
   }
   for (const Percorso percorso : PercorsiAFinestre()) {
     const Esito esito = Leggi(percorso, testo);
     EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
     EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 4990) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.lettura.conteggio, 5990) << NomeDelPercorso(percorso);
   }
 }
 
