@@ -22,7 +22,20 @@ inline unsigned Cifra(char c) { return static_cast<unsigned>(c) - '0'; }  // abo
 
 inline bool Cifra09(char c) { return Cifra(c) <= 9; }
 
-static_assert(std::endian::native == std::endian::little, "digits are read eight at a time");
+// The eight bytes at `p` as an integer, the first in its lowest byte, on
+// either byte order: one load where that is the machine's own.
+inline std::uint64_t OttoByte(const char* p) {
+  std::uint64_t byte;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&byte, p, sizeof byte);
+  } else {
+    byte = 0;
+    for (int i = 0; i < 8; ++i) {
+      byte |= std::uint64_t{static_cast<unsigned char>(p[i])} << (8 * i);
+    }
+  }
+  return byte;
+}
 
 // The value of eight digits 0-9, one a byte, the first in the lowest byte.
 inline std::uint64_t ValoreDiOtto(std::uint64_t cifre) {
@@ -36,8 +49,7 @@ inline std::uint64_t ValoreDiOtto(std::uint64_t cifre) {
 // The value of the `quante` digits at `p`, from 1 to 8; the eight bytes from
 // `p` must be readable.
 inline std::uint64_t ValoreDi(const char* p, unsigned quante) {
-  std::uint64_t byte;
-  std::memcpy(&byte, p, sizeof byte);
+  const std::uint64_t byte = OttoByte(p);
   // Shifting the digits to the top leaves zeros before them.
   return ValoreDiOtto((byte - 0x3030303030303030) << (8 * (8 - quante)));
 }
@@ -49,8 +61,7 @@ inline constexpr std::uint64_t kPotenzeIntere[] = {1,      10,      100,      10
 // returns where it ends. Past 19 digits the mantissa wraps around.
 inline const char* LeggiCifre(const char* p, std::uint64_t& mantissa) {
   for (;;) {
-    std::uint64_t byte;
-    std::memcpy(&byte, p, sizeof byte);
+    const std::uint64_t byte = OttoByte(p);
     // Digit bytes become 0-9. A byte below '0' borrows from the bytes above it,
     // but only from the first non-digit on, which ends the run anyway.
     const std::uint64_t valori = byte - 0x3030303030303030;
