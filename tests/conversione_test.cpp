@@ -1,6 +1,7 @@
 // The conversion of a decimal to a double: Eisel-Lemire's table checked
-// entry by entry with exact arithmetic, and its rounding against
-// std::from_chars, which rounds any decimal correctly.
+// entry by entry with exact arithmetic, and its rounding, and that of the
+// exact path for more digits, against std::from_chars, which rounds any
+// decimal correctly on this platform.
 #include "conversione.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <system_error>
 #include <vector>
 
+#include "decimale.h"
 #include "potenze_di_cinque.h"
 
 namespace {
@@ -202,6 +204,101 @@ TEST(DaMantissa, AiBordi) {
   double numero = 1;
   ASSERT_TRUE(DaMantissa(true, 0, 5, numero));
   EXPECT_TRUE(std::signbit(numero) && numero == 0);
+}
+
+// A decimal of more than 19 significant digits, through Converti, against
+// std::from_chars on the same digits (with one more digit 1 standing for
+// digits dropped).
+void ConfrontaDecimale(bool negativo, const std::string& cifre, std::int64_t esponente,
+                       bool troncato) {
+  Decimale decimale;
+  decimale.negativo = negativo;
+  decimale.quante = static_cast<int>(cifre.size());
+  std::copy(cifre.begin(), cifre.end(), decimale.cifre);
+  decimale.troncato = troncato;
+  decimale.esponente = esponente;
+  const std::string testo =
+      cifre + (troncato ? "1e" : "e") + std::to_string(esponente - (troncato ? 1 : 0));
+  double atteso = 0;
+  const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), atteso);
+  const bool finito = errore != std::errc::result_out_of_range || esponente + decimale.quante <= 0;
+  if (errore == std::errc::result_out_of_range) {
+    atteso = 0;
+  }
+  double letto = 1;
+  ASSERT_EQ(Converti(decimale, letto), finito) << testo;
+  if (finito) {
+    atteso = negativo ? -atteso : atteso;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(letto), std::bit_cast<std::uint64_t>(atteso))
+        << testo << ": " << letto << " " << atteso;
+  }
+}
+
+// The decimal digits of `cifre` times `fattore` (below 10), `volte` times.
+std::string PerCifre(std::string cifre, int fattore, int volte) {
+  for (int i = 0; i < volte; ++i) {
+    int riporto = 0;
+    for (auto c = cifre.rbegin(); c != cifre.rend(); ++c) {
+      const int prodotto = (*c - '0') * fattore + riporto;
+      *c = static_cast<char>('0' + prodotto % 10);
+      riporto = prodotto / 10;
+    }
+    if (riporto != 0) {
+      cifre.insert(cifre.begin(), static_cast<char>('0' + riporto));
+    }
+  }
+  return cifre;
+}
+
+// Midpoints between neighbouring doubles written out in full (up to 767
+// digits), on them, one unit of the last digit either side, and with digits
+// dropped after them; and digits at random, 20 to 769 of them, across the
+// whole range and past it.
+TEST(Converti, DecimaliLunghiComeFromChars) {
+  std::mt19937_64 generatore(20261232);
+  for (int i = 0; i < 300; ++i) {
+    const std::uint64_t bit = generatore() & 0x7FEFFFFFFFFFFFFF;  // finite
+    const std::uint64_t campo = bit >> 52;
+    std::uint64_t b = bit & ((std::uint64_t{1} << 52) - 1);
+    int e = -1074;
+    if (campo != 0) {
+      b |= std::uint64_t{1} << 52;
+      e = static_cast<int>(campo) - 1075;
+    }
+    // (2b + 1) * 2^(e - 1): times 5^(1 - e) over 10^(1 - e) below 1.
+    std::string cifre = std::to_string(2 * b + 1);
+    std::int64_t esponente = 0;
+    if (e - 1 >= 0) {
+      cifre = PerCifre(cifre, 2, e - 1);
+    } else {
+      cifre = PerCifre(cifre, 5, 1 - e);
+      esponente = e - 1;
+    }
+    if (cifre.size() <= 19 || cifre.size() > 768) {
+      continue;
+    }
+    const bool negativo = generatore() % 2 == 0;
+    ConfrontaDecimale(negativo, cifre, esponente, false);
+    ConfrontaDecimale(negativo, cifre, esponente, true);
+    // One unit of the last digit above and below, where it is not 9 or 0.
+    for (const int passo : {1, -1}) {
+      std::string vicino = cifre;
+      vicino.back() = static_cast<char>(vicino.back() + passo);
+      if (vicino.back() >= '0' && vicino.back() <= '9') {
+        ConfrontaDecimale(negativo, vicino, esponente, false);
+      }
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    std::string cifre(1, static_cast<char>('1' + generatore() % 9));
+    const std::size_t quante = 20 + generatore() % (i % 10 == 0 ? 750 : 30);
+    while (cifre.size() < quante) {
+      cifre += static_cast<char>('0' + generatore() % 10);
+    }
+    const auto ordine = static_cast<std::int64_t>(generatore() % 680) - 350;
+    ConfrontaDecimale(generatore() % 2 == 0, cifre, ordine - static_cast<std::int64_t>(quante),
+                      generatore() % 4 == 0);
+  }
 }
 
 }  // namespace
