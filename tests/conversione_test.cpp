@@ -291,7 +291,8 @@ TEST(Converti, DecimaliLunghiComeFromChars) {
   }
   for (int i = 0; i < 20000; ++i) {
     std::string cifre(1, static_cast<char>('1' + generatore() % 9));
-    const std::size_t quante = 20 + generatore() % (i % 10 == 0 ? 750 : 30);
+    const std::size_t quante =
+        20 + static_cast<std::size_t>(generatore() % (i % 10 == 0 ? 750 : 30));
     while (cifre.size() < quante) {
       cifre += static_cast<char>('0' + generatore() % 10);
     }

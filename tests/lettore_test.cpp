@@ -142,7 +142,9 @@ const std::vector<std::string> kTokenDifficili = {
     "2.4703282292062327e-324", "2.4703282292062328e-324", "2.2250738585072011e-308",
     "1.7976931348623157e308", "1.7976931348623158e308", "1.7976931348623159e308",
     "-1.7976931348623159e308", "179769313486231580793728971405301e276", "9007199254740993",
-    "0.1 0.2 0.3", "-0", "-0 -0", "-0.0 -.0 -0.000", "00000", "-000.000e-0",
+    // 16 digits times a power of ten that a double holds: one rounding, not
+    // two, under x87's 80-bit arithmetic too.
+    "7403058696540174e13", "0.1 0.2 0.3", "-0", "-0 -0", "-0.0 -.0 -0.000", "00000", "-000.000e-0",
     // Long digit runs.
     "123456789012345678901234567890", "0.30000000000000001665334536937734810635447502136230468749",
     "0.30000000000000001665334536937734810635447502136230468750", "1" + std::string(400, '0'),
@@ -428,9 +430,10 @@ std::string ParolaCasuale(std::mt19937_64& generatore) {
   const auto scelta = generatore() % 1000;
   if (scelta < 600) {
     static const char* const kSegni[] = {"", "", "", "-", "+"};
-    std::string parola = kSegni[generatore() % 5] + cifre(generatore() % 10);
+    std::string parola = kSegni[static_cast<std::size_t>(generatore() % 5)] +
+                         cifre(static_cast<std::size_t>(generatore() % 10));
     if (generatore() % 3 != 0) {
-      parola += "." + cifre(generatore() % 10);
+      parola += "." + cifre(static_cast<std::size_t>(generatore() % 10));
     }
     return parola.find_first_of("0123456789") == std::string::npos ? "0" : parola;
   }
@@ -457,9 +460,9 @@ std::string ParolaCasuale(std::mt19937_64& generatore) {
   static const std::vector<std::string> kFermano = {"x",  "--1", "\x80", "\0"s,  ",5",
                                                     "e5", ".",   "-.e",  "123e", "1.5."};
   if (scelta < 999) {
-    return kAltre[generatore() % kAltre.size()];
+    return kAltre[static_cast<std::size_t>(generatore() % kAltre.size())];
   }
-  return kFermano[generatore() % kFermano.size()];
+  return kFermano[static_cast<std::size_t>(generatore() % kFermano.size())];
 }
 
 TEST(LettoreNumeri, ParoleCasualiComeLEstrazione) {
@@ -468,15 +471,15 @@ TEST(LettoreNumeri, ParoleCasualiComeLEstrazione) {
   std::int64_t numeriLetti = 0;
   for (int i = 0; i < 3000; ++i) {
     std::string testo;
-    const std::size_t parole = 10 + generatore() % 300;
+    const std::size_t parole = 10 + static_cast<std::size_t>(generatore() % 300);
     for (std::size_t j = 0; j < parole; ++j) {
       testo += ParolaCasuale(generatore) + kSpazi[generatore() % 6];
     }
     const Lettura attesa = ConEstrazione(testo);
     numeriLetti += attesa.conteggio;
-    const std::size_t medio = 64 + generatore() % 200;
-    for (const std::size_t blocco :
-         {std::size_t{1 + generatore() % 16}, medio, LettoreNumeri::kDimensioneBlocco}) {
+    const std::size_t medio = 64 + static_cast<std::size_t>(generatore() % 200);
+    for (const std::size_t blocco : {std::size_t{1 + static_cast<std::size_t>(generatore() % 16)},
+                                     medio, LettoreNumeri::kDimensioneBlocco}) {
       ASSERT_TRUE(LettoCome(attesa, testo, blocco));
     }
   }
@@ -641,15 +644,15 @@ TEST(LettoreNumeri, NumeriDegliStrumentiComeLEstrazione) {
   std::int64_t numeriLetti = 0;
   for (int i = 0; i < 2000; ++i) {
     std::string testo;
-    const std::size_t parole = 5 + generatore() % 60;
+    const std::size_t parole = 5 + static_cast<std::size_t>(generatore() % 60);
     for (std::size_t j = 0; j < parole; ++j) {
       testo += NumeroDiUnoStrumento(generatore) + kSpazi[generatore() % 6];
     }
     const Lettura attesa = ConEstrazione(testo);
     numeriLetti += attesa.conteggio;
-    for (const std::size_t blocco :
-         {std::size_t{1 + generatore() % 16}, std::size_t{64 + generatore() % 300},
-          LettoreNumeri::kDimensioneBlocco}) {
+    for (const std::size_t blocco : {std::size_t{1 + static_cast<std::size_t>(generatore() % 16)},
+                                     std::size_t{64 + static_cast<std::size_t>(generatore() % 300)},
+                                     LettoreNumeri::kDimensioneBlocco}) {
       ASSERT_TRUE(LettoCome(attesa, testo, blocco));
     }
   }

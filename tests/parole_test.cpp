@@ -17,6 +17,7 @@
 
 #include "lettore.h"
 #include "oracolo.h"
+#include "simd.h"
 
 namespace {
 
@@ -76,9 +77,9 @@ std::string Testo(std::mt19937_64& generatore, bool decimali) {
       static const char* const kSegni[] = {"", "-", "+"};
       const std::size_t interi = generatore() % 8;
       testo += kSegni[generatore() % 3] + cifre(interi) + "." +
-               cifre(1 + generatore() % (7 - interi / 2));
+               cifre(1 + static_cast<std::size_t>(generatore() % (7 - interi / 2)));
     } else {
-      testo += cifre(1 + generatore() % 15);
+      testo += cifre(1 + static_cast<std::size_t>(generatore() % 15));
     }
     testo += kSpazi[generatore() % 4];
   }
@@ -195,7 +196,7 @@ TEST(Percorsi, UnNomePerOgniPercorso) {
 
 // If the processor has what the AVX2 path needs, the tests run that path.
 TEST(Percorsi, OgniPercorsoCheIlProcessoreHa) {
-#if defined(__x86_64__) && !defined(MEDIA_SENZA_SIMD)
+#if MEDIA_SSE2
   EXPECT_TRUE(PercorsoDisponibile(Percorso::kSse2));
   __builtin_cpu_init();
   const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
