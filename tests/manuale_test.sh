@@ -17,7 +17,9 @@ esegui() {
   local binario=$1 prepara=$2
   local lavoro
   lavoro=$(mktemp -d "$cartella/lavoro.XXXXXX")
-  (cd "$lavoro" && eval "$prepara" && "$binario" >> "$righe" 2>&1 < /dev/null)
+  # Through the emulator, if the build is for another machine (words, unquoted).
+  # shellcheck disable=SC2086
+  (cd "$lavoro" && eval "$prepara" && ${MEDIA_EMULATORE:-} "$binario" >> "$righe" 2>&1 < /dev/null)
 }
 esegui "$programma" "printf '2 3\n' > numeri.txt"
 esegui "$programma" "printf '4 6 x 100\n' > numeri.txt"

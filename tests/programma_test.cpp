@@ -38,10 +38,7 @@ TEST_P(Programma, ScriveLeRigheAttese) {
   const CasoProgramma& caso = GetParam();
   const CartellaTemporanea cartella;
   Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
-  std::vector<std::string> comando{kProgramma};
-  comando.insert(comando.end(), caso.argomenti.begin(), caso.argomenti.end());
-
-  const Esito esito = Esegui(comando, cartella.Dove());
+  const Esito esito = Esegui(ComandoPer(kProgramma, caso.argomenti), cartella.Dove());
 
   EXPECT_EQ(esito.uscita, caso.uscita);
   EXPECT_EQ(esito.errori, caso.errori);
@@ -102,7 +99,8 @@ TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
                                        fs::perms::others_exec);
   const fs::path numeri = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, "2 3\n");
   fs::permissions(numeri, fs::perms::none);
-  comando.push_back(copia.string());
+  const std::vector<std::string> programma = ComandoPer(copia.string());
+  comando.insert(comando.end(), programma.begin(), programma.end());
 
   const Esito esito = Esegui(comando, cartella.Dove());
 
@@ -115,7 +113,7 @@ TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
 // a TipoErrore.
 TEST(ProgrammaEccezioneIgnota, ScriveErroreIndefinito) {
   const CartellaTemporanea cartella;
-  const Esito esito = Esegui({MEDIA_PROGRAMMA_INDEFINITO}, cartella.Dove());
+  const Esito esito = Esegui(ComandoPer(MEDIA_PROGRAMMA_INDEFINITO), cartella.Dove());
   EXPECT_EQ(esito.uscita, kFine);
   EXPECT_EQ(esito.errori, "Errore indefinito\n");
   EXPECT_EQ(esito.stato, 0);
@@ -153,6 +151,9 @@ TEST(ProgrammaMemoria, NumeroDi100MBSottoUnLimiteDiMemoria) {
 #ifdef MEDIA_SANITIZE
   GTEST_SKIP() << "address space limits do not apply under AddressSanitizer";
 #endif
+  if (!Emulatore().empty()) {
+    GTEST_SKIP() << "the emulator's own reservations do not fit an address space limit";
+  }
   const CartellaTemporanea cartella;
   const pid_t scrittore = AvviaScrittore(
       cartella.Dove() / "numeri.txt", [](int fd) { return ScriviNumeroEnorme(fd, 100'000'000); });
@@ -187,10 +188,22 @@ TEST_P(ProgrammaGuasto, ErroreSoloOltreIBytiCheServono) {
   Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, caso.contenuto);
 
   // The sanitizers' runtime must come first among the libraries, unless told.
-  const Esito esito =
-      Esegui({"env", "LD_PRELOAD=" MEDIA_GUASTO, "ASAN_OPTIONS=verify_asan_link_order=0",
-              "MEDIA_GUASTO_DA=" + std::to_string(caso.da), kProgramma},
-             cartella.Dove());
+  // Under qemu-user the shim is preloaded into the emulated program (its
+  // option -E), not into the emulator.
+  std::vector<std::string> comando = {"env", "ASAN_OPTIONS=verify_asan_link_order=0",
+                                      "MEDIA_GUASTO_DA=" + std::to_string(caso.da)};
+  const std::vector<std::string> emulatore = Emulatore();
+  const bool qemu =
+      !emulatore.empty() && fs::path(emulatore.front()).filename().string().starts_with("qemu-");
+  if (!qemu) {
+    comando.push_back("LD_PRELOAD=" MEDIA_GUASTO);
+  }
+  comando.insert(comando.end(), emulatore.begin(), emulatore.end());
+  if (qemu) {
+    comando.insert(comando.end(), {"-E", "LD_PRELOAD=" MEDIA_GUASTO});
+  }
+  comando.push_back(kProgramma);
+  const Esito esito = Esegui(comando, cartella.Dove());
 
   EXPECT_EQ(esito.uscita, caso.uscita);
   EXPECT_EQ(esito.errori, caso.errori);
@@ -238,7 +251,7 @@ TEST(ProgrammaProc, FileDiDimensioneZeroLettoTutto) {
   std::ostringstream media;
   media << atteso;
 
-  const Esito esito = Esegui({kProgramma}, cartella.Dove());
+  const Esito esito = Esegui(ComandoPer(kProgramma), cartella.Dove());
 
   EXPECT_EQ(esito.uscita, kSuccesso + media.str() + "\n" + kFine);
   EXPECT_EQ(esito.errori, "");

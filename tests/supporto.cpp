@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -124,4 +125,22 @@ Esito Esegui(const std::vector<std::string>& comando, const fs::path& cartella) 
   }
   const int codice = WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
   return {Leggi(uscita), Leggi(errori), codice};
+}
+
+std::vector<std::string> Emulatore() {
+  std::vector<std::string> parole;
+  const char* emulatore = std::getenv("MEDIA_EMULATORE");
+  std::istringstream testo(emulatore != nullptr ? emulatore : "");
+  for (std::string parola; testo >> parola;) {
+    parole.push_back(parola);
+  }
+  return parole;
+}
+
+std::vector<std::string> ComandoPer(const std::string& programma,
+                                    const std::vector<std::string>& argomenti) {
+  std::vector<std::string> comando = Emulatore();
+  comando.push_back(programma);
+  comando.insert(comando.end(), argomenti.begin(), argomenti.end());
+  return comando;
 }

@@ -60,6 +60,15 @@ struct Esito {
 // with standard input closed, and captures its two output streams apart.
 Esito Esegui(const std::vector<std::string>& comando, const std::filesystem::path& cartella);
 
+// The emulator that runs this build's programs, as words (from the
+// environment variable MEDIA_EMULATORE, which the build of a foreign target
+// sets); empty where they run natively.
+std::vector<std::string> Emulatore();
+
+// `programma` and its arguments, through the emulator if there is one.
+std::vector<std::string> ComandoPer(const std::string& programma,
+                                    const std::vector<std::string>& argomenti = {});
+
 // Names each case of a parameterized test after its `nome` field.
 struct NomeDelCaso {
   template <class Caso>
