@@ -277,21 +277,49 @@ template <class Simd>
   return true;
 }
 
-// The state and the words left after Generali.
+// Where Generali stopped, and the state then.
 struct Lette {
   Stato stato;
-  Parole resto;
+  const char* p;  // a window's start, or a word that it leaves to the token scan
+  bool fermo;     // at such a word
 };
 
-// The words of a window from the first that no plain way took, each read by
-// Generale, up to one it refuses. Out of line, and the state passed by value,
-// so that the loops over plain numbers keep it in their registers.
+// Whether a window starts with a word that the plain ways take: then the
+// main loop reads it.
 template <class Simd>
-[[gnu::noinline]] Lette Generali(const Finestra& f, Parole parole, Stato s) {
-  const Altre altre = Simd::AltreDi(f.p);
-  parole =
-      OgniParola(parole, [&](const Parola& parola) { return Generale<Simd>(f, altre, parola, s); });
-  return {s, parole};
+inline bool ComeLeSemplici(const Finestra& f, Parole parole) {
+  return (f.mappe.spazi | f.mappe.cifre) == kTutti ||
+         (Consueta(f, parole) && parole.fini != 0 && Simd::Cifre(f.mappe, PrimaDi(parole)) <= 15);
+}
+
+// The words from the first that no plain way took, each read by Generale,
+// window after window, up to one it refuses, to a run of blanks, or to a
+// window that starts the plain way. Out of line, and the state passed by
+// value, so that the loops over plain numbers keep it in their registers.
+template <class Simd>
+[[gnu::noinline]] Lette Generali(Finestra f, Parole parole, const char* fine, Stato s) {
+  for (;;) {
+    const Altre altre = Simd::AltreDi(f.p);
+    parole = OgniParola(parole,
+                        [&](const Parola& parola) { return Generale<Simd>(f, altre, parola, s); });
+    const unsigned dopo = Inizio(parole);
+    const char* p = f.p + dopo;
+    if (parole.fini != 0 || dopo == 0) {
+      return {s, p, true};
+    }
+    if (fine - p < 64) {
+      return {s, p, false};
+    }
+    const std::uint64_t spazi = Simd::Spazi(p);
+    if (spazi == kTutti) {
+      return {s, p, false};
+    }
+    f = {p, Simd::MappeDi(p, spazi)};
+    parole = ParoleDi(spazi);
+    if (ComeLeSemplici<Simd>(f, parole)) {
+      return {s, p, false};
+    }
+  }
 }
 
 // From `p`, 64 bytes into a run of blanks: on past the run, 128 bytes at a
@@ -329,13 +357,17 @@ template <class Simd, bool kConta>
       parole = Consuete<Simd>(f, parole, s);
       contate.consuete += s.conteggio - prima;
     }
-    // The words left, in any notation, each read on its own.
+    // The words left, in any notation, each read on its own, and so on in
+    // the windows after while they do not start the plain way.
     if (parole.fini != 0) [[unlikely]] {
-      const std::int64_t primaDelleAltre = s.conteggio;
-      const Lette lette = Generali<Simd>(f, parole, s);
+      const Lette lette = Generali<Simd>(f, parole, fine, s);
+      contate.generali += lette.stato.conteggio - s.conteggio;
       s = lette.stato;
-      parole = lette.resto;
-      contate.generali += s.conteggio - primaDelleAltre;
+      p = lette.p;
+      if (lette.fermo) {
+        break;
+      }
+      continue;
     }
     // On from the first word not taken. One that no way took is left to the
     // scan of one token at a time; one that goes on past the window is read

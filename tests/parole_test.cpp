@@ -163,6 +163,30 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
   }
 }
 
+// After words in another notation, plain ones go back to the plain ways:
+// the general reading, which goes on from window to window, hands them back.
+TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
+  std::mt19937_64 generatore(20261233);
+  std::uniform_real_distribution<double> uniforme(-1000, 1000);
+  std::string testo;
+  char parola[40];
+  for (int i = 0; i < 2000; ++i) {
+    std::snprintf(parola, sizeof parola, "%.18e\n", uniforme(generatore));
+    testo += parola;
+  }
+  for (int i = 0; i < 2000; ++i) {
+    std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
+    testo += parola;
+  }
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    const Esito esito = Leggi(percorso, testo);
+    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.vie.generali, 1990) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.vie.consuete, 1990) << NomeDelPercorso(percorso);
+  }
+}
+
 // The reader itself reads a file of plain numbers in windows, on each path:
 // all but the words near each block's end.
 TEST_F(Finestre, IlLettoreLeggeAFinestre) {
