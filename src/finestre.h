@@ -162,26 +162,31 @@ template <class Simd>
                ? std::int64_t{static_cast<unsigned char>(f.p[parola.inizio])} - '0'
                : static_cast<std::int64_t>(Simd::Intero(f.p + parola.dopo, {cifre, false, 0}));
   };
+  // The words taken are counted apart, then added to the count once.
+  std::int64_t prese = 0;
+  Parole resto;
   if (s.somma.Margine() < 4'000'000'000'000'000) {
-    return OgniParola(parole, [&](const Parola& parola) {
+    resto = OgniParola(parole, [&](const Parola& parola) {
       if (parola.dopo - parola.inizio > 15) {
         return false;
       }
       s.somma.Intero(valore(parola));
-      ++s.conteggio;
+      ++prese;
       return true;
     });
+  } else {
+    std::int64_t totale = 0;
+    resto = OgniParola(parole, [&](const Parola& parola) {
+      if (parola.dopo - parola.inizio > 15) {
+        return false;
+      }
+      totale += valore(parola);
+      ++prese;
+      return true;
+    });
+    s.somma.Interi(totale);
   }
-  std::int64_t totale = 0;
-  const Parole resto = OgniParola(parole, [&](const Parola& parola) {
-    if (parola.dopo - parola.inizio > 15) {
-      return false;
-    }
-    totale += valore(parola);
-    ++s.conteggio;
-    return true;
-  });
-  s.somma.Interi(totale);
+  s.conteggio += prese;
   return resto;
 }
 
