@@ -221,6 +221,23 @@ TEST(LettoreNumeri, TokenDifficiliComeLEstrazione) {
   }
 }
 
+// The reference that stands for extraction where the standard library is
+// not libstdc++ reads the hard tokens as libstdc++'s extraction does.
+TEST(LettoreNumeri, IlRiferimentoComeLEstrazione) {
+#if defined(__GLIBCXX__)
+  for (const std::string& testo : kTokenDifficili) {
+    std::istringstream perLaPiattaforma(testo);
+    std::istringstream perIlRiferimento(testo);
+    EXPECT_TRUE(Identiche(ConLEstrazioneDiRiferimento(perIlRiferimento),
+                          ConLEstrazioneDellaPiattaforma(perLaPiattaforma)))
+        << Visibile(testo);
+  }
+#else
+  GTEST_SKIP() << "this standard library's extraction is not libstdc++'s, which the reference "
+                  "stands for";
+#endif
+}
+
 // The same texts through MediaDaFile: the mean, or error 2 where extraction
 // reads nothing; and through a file stream with no buffer.
 TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
@@ -290,7 +307,7 @@ class APezzi : public std::streambuf {
 
 TEST(LettoreNumeri, ErroreDiLetturaComeLEstrazione) {
   for (const std::streamsize oltre : {0, 1, -1}) {
-    for (const std::size_t pezzo : {1, 4, 100}) {
+    for (const std::size_t pezzo : {1U, 4U, 100U}) {
       // What extraction does: the numbers before the error, then badbit.
       APezzi perEstrazione("1 2 3 ", pezzo, oltre, true);
       std::istream estrazione(&perEstrazione);
@@ -312,7 +329,7 @@ TEST(LettoreNumeri, ErroreDiLetturaComeLEstrazione) {
 // ahead the stream could be read.
 TEST(LettoreNumeri, ErroreOltreIlTokenCheFermaNonConta) {
   for (const std::streamsize oltre : {0, 1}) {
-    for (const std::size_t pezzo : {1, 4, 100}) {
+    for (const std::size_t pezzo : {1U, 4U, 100U}) {
       for (const std::size_t blocco : kBlocchi) {
         APezzi guasta("1 2 x ", pezzo, oltre, true);
         std::istream sorgente(&guasta);
@@ -328,7 +345,7 @@ TEST(LettoreNumeri, ErroreOltreIlTokenCheFermaNonConta) {
 // An error met while reading ahead stands, even if the stream would then go
 // on: reading stops there, as extraction stops.
 TEST(LettoreNumeri, ErroreUnaVoltaFermaComeLEstrazione) {
-  for (const std::size_t pezzo : {1, 4, 6, 100}) {
+  for (const std::size_t pezzo : {1U, 4U, 6U, 100U}) {
     APezzi perEstrazione("1 2 3 4 5 6 ", pezzo, 1, false, 6);
     std::istream estrazione(&perEstrazione);
     ASSERT_EQ(ConEstrazione(estrazione).conteggio, 3);
@@ -347,7 +364,7 @@ TEST(LettoreNumeri, ErroreUnaVoltaFermaComeLEstrazione) {
 TEST(LettoreNumeri, DimensioneSbagliataComeLEstrazione) {
   for (const std::string& testo : kTokenDifficili) {
     const Lettura attesa = ConEstrazione(testo);
-    for (const std::size_t pezzo : {1, 3, 1000}) {
+    for (const std::size_t pezzo : {1U, 3U, 1000U}) {
       for (const std::size_t blocco : {std::size_t{5}, LettoreNumeri::kDimensioneBlocco}) {
         APezzi buffer(testo, pezzo, -1, false);
         std::istream sorgente(&buffer);
