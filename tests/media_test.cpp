@@ -57,6 +57,9 @@ TEST_P(MediaDaFileErrore, LanciaTipoErroreConCodiceEMessaggio) {
   const CasoErrore& caso = GetParam();
   const CartellaTemporanea cartella;
   const auto file = Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
+  if (caso.codice == 3 && !kLetturaFallitaSegnalata) {
+    GTEST_SKIP() << kSenzaLetturaFallita;
+  }
   try {
     MediaDaFile(file.string());
     FAIL() << "nessun errore";
@@ -84,6 +87,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Reading stops at the first token that is not a number, so on a pipe the
 // mean is known as soon as that token has arrived: the writer need not close.
 TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
+#if defined(_LIBCPP_VERSION)
+  GTEST_SKIP() << "libc++'s file stream waits for a full buffer from a pipe";
+#endif
   const CartellaTemporanea cartella;
   const auto tubo = cartella.Dove() / "numeri.txt";
   const pid_t scrittore = AvviaScrittoreCheResta(tubo, "1 2 x");

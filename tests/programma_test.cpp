@@ -36,6 +36,9 @@ class Programma : public testing::TestWithParam<CasoProgramma> {};
 
 TEST_P(Programma, ScriveLeRigheAttese) {
   const CasoProgramma& caso = GetParam();
+  if (caso.fixture == Fixture::kCartella && !kLetturaFallitaSegnalata) {
+    GTEST_SKIP() << kSenzaLetturaFallita;
+  }
   const CartellaTemporanea cartella;
   Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
   const Esito esito = Esegui(ComandoPer(kProgramma, caso.argomenti), cartella.Dove());
@@ -184,6 +187,9 @@ class ProgrammaGuasto : public testing::TestWithParam<CasoGuasto> {};
 
 TEST_P(ProgrammaGuasto, ErroreSoloOltreIBytiCheServono) {
   const CasoGuasto& caso = GetParam();
+  if (!caso.errori.empty() && !kLetturaFallitaSegnalata) {
+    GTEST_SKIP() << kSenzaLetturaFallita;
+  }
   const CartellaTemporanea cartella;
   Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, caso.contenuto);
 

@@ -25,6 +25,17 @@ class CartellaTemporanea {
   std::filesystem::path dove_;
 };
 
+// Whether the standard library's file stream reports a read that fails (a
+// directory, an I/O error) with badbit, as libstdc++'s does: libc++'s takes
+// it for the end of the file, so the program cannot tell it apart there.
+#if defined(_LIBCPP_VERSION)
+inline constexpr bool kLetturaFallitaSegnalata = false;
+#else
+inline constexpr bool kLetturaFallitaSegnalata = true;
+#endif
+inline constexpr const char* kSenzaLetturaFallita =
+    "this standard library's file stream takes a failed read for the end of the file";
+
 // What "numeri.txt" is in a test folder.
 enum class Fixture {
   kFile,      // a regular file with the given content
