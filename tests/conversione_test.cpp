@@ -21,6 +21,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cifre.h"
 #include "decimale.h"
 #include "potenze_di_cinque.h"
 
@@ -252,22 +253,6 @@ void ConfrontaDecimale(bool negativo, const std::string& cifre, std::int64_t esp
   }
 }
 
-// The decimal digits of `cifre` times `fattore` (below 10), `volte` times.
-std::string PerCifre(std::string cifre, int fattore, int volte) {
-  for (int i = 0; i < volte; ++i) {
-    int riporto = 0;
-    for (auto c = cifre.rbegin(); c != cifre.rend(); ++c) {
-      const int prodotto = (*c - '0') * fattore + riporto;
-      *c = static_cast<char>('0' + prodotto % 10);
-      riporto = prodotto / 10;
-    }
-    if (riporto != 0) {
-      cifre.insert(cifre.begin(), static_cast<char>('0' + riporto));
-    }
-  }
-  return cifre;
-}
-
 // Midpoints between neighbouring doubles written out in full (up to 767
 // digits), on them, one unit of the last digit either side, and with digits
 // dropped after them; and digits at random, 20 to 769 of them, across the
@@ -287,9 +272,9 @@ TEST(Converti, DecimaliLunghiComeFromChars) {
     std::string cifre = std::to_string(2 * b + 1);
     std::int64_t esponente = 0;
     if (e - 1 >= 0) {
-      cifre = PerCifre(cifre, 2, e - 1);
+      cifre = Moltiplica(cifre, 2, e - 1);
     } else {
-      cifre = PerCifre(cifre, 5, 1 - e);
+      cifre = Moltiplica(cifre, 5, 1 - e);
       esponente = e - 1;
     }
     if (cifre.size() <= 19 || cifre.size() > 768) {

@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "cifre.h"
 #include "media.h"
 #include "oracolo.h"
 #include "supporto.h"
@@ -82,22 +83,6 @@ void ConfrontaConEstrazione(const std::string& testo) {
       EXPECT_TRUE(LettoCome(attesa, variante, blocco));
     }
   }
-}
-
-// The decimal digits of `cifre` multiplied `volte` times by `fattore`.
-std::string Moltiplica(std::string cifre, int fattore, int volte) {
-  for (int i = 0; i < volte; ++i) {
-    int riporto = 0;
-    for (auto c = cifre.rbegin(); c != cifre.rend(); ++c) {
-      const int prodotto = (*c - '0') * fattore + riporto;
-      *c = static_cast<char>('0' + prodotto % 10);
-      riporto = prodotto / 10;
-    }
-    for (; riporto > 0; riporto /= 10) {
-      cifre.insert(cifre.begin(), static_cast<char>('0' + riporto % 10));
-    }
-  }
-  return cifre;
 }
 
 const std::string kZeri(3000, '0');
