@@ -32,6 +32,7 @@ inline Lettura ConLEstrazioneDellaPiattaforma(std::istream& sorgente) {
   return lettura;
 }
 
+#if !defined(_WIN32)
 // The same, as libstdc++ extracts: blanks skipped, then the longest text of
 // the form [+-] digits [. digits] [(e|E) [+-] digits] (a marker only after
 // a digit), which must hold a digit before any marker and one after it; its
@@ -85,8 +86,10 @@ inline Lettura ConLEstrazioneDiRiferimento(std::istream& sorgente) {
   }
 }
 
+#endif
+
 // The promised behaviour: the platform's own extraction where it is
-// libstdc++'s, else the reference above.
+// libstdc++'s, else the reference above (POSIX: strtod_l).
 inline Lettura ConEstrazione(std::istream& sorgente) {
 #if defined(__GLIBCXX__)
   return ConLEstrazioneDellaPiattaforma(sorgente);
