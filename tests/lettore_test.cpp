@@ -3,9 +3,12 @@
 // blocks so small that every token crosses a block boundary.
 #include "lettore.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <bit>
@@ -209,7 +212,7 @@ TEST(LettoreNumeri, TokenDifficiliComeLEstrazione) {
 // The reference that stands for extraction where the standard library is
 // not libstdc++ reads the hard tokens as libstdc++'s extraction does.
 TEST(LettoreNumeri, IlRiferimentoComeLEstrazione) {
-#if defined(__GLIBCXX__)
+#if defined(__GLIBCXX__) && !defined(_WIN32)
   for (const std::string& testo : kTokenDifficili) {
     std::istringstream perLaPiattaforma(testo);
     std::istringstream perIlRiferimento(testo);
@@ -218,7 +221,7 @@ TEST(LettoreNumeri, IlRiferimentoComeLEstrazione) {
         << Visibile(testo);
   }
 #else
-  GTEST_SKIP() << "this standard library's extraction is not libstdc++'s, which the reference "
+  GTEST_SKIP() << "this platform's extraction is not libstdc++'s on Linux, which the reference "
                   "stands for";
 #endif
 }
@@ -742,6 +745,9 @@ TEST(LettoreNumeri, SenzaBufferComeLEstrazione) {
 // std::cin itself, on a pipe whose writer stays: the reader answers once the
 // stopping token has arrived, as extraction does.
 TEST(LettoreNumeri, StdCinSuUnTuboNonAttende) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a named pipe and a writer that stays need POSIX (mkfifo, fork)";
+#else
   const CartellaTemporanea cartella;
   const auto tubo = cartella.Dove() / "ingresso";
   const pid_t scrittore = AvviaScrittoreCheResta(tubo, "1 2 x");
@@ -760,6 +766,7 @@ TEST(LettoreNumeri, StdCinSuUnTuboNonAttende) {
   EXPECT_EQ(letta.conteggio, 2);
   EXPECT_EQ(letta.somma, 3.0);
   EXPECT_TRUE(aperto) << "the numbers came only once the writer had closed the pipe";
+#endif
 }
 
 // A host program may set a locale whose decimal point is a comma; what is

@@ -60,6 +60,11 @@ TEST_P(MediaDaFileErrore, LanciaTipoErroreConCodiceEMessaggio) {
   if (caso.codice == 3 && !kLetturaFallitaSegnalata) {
     GTEST_SKIP() << kSenzaLetturaFallita;
   }
+#if defined(_WIN32)
+  if (caso.fixture == Fixture::kCartella) {
+    GTEST_SKIP() << "on Windows a directory does not open as a file: error 1, not 3";
+  }
+#endif
   try {
     MediaDaFile(file.string());
     FAIL() << "nessun errore";
@@ -87,6 +92,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Reading stops at the first token that is not a number, so on a pipe the
 // mean is known as soon as that token has arrived: the writer need not close.
 TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a named pipe and a writer that stays need POSIX (mkfifo, fork)";
+#else
 #if defined(_LIBCPP_VERSION)
   GTEST_SKIP() << "libc++'s file stream waits for a full buffer from a pipe";
 #endif
@@ -99,6 +107,7 @@ TEST(MediaDaFileTubo, NonAttendeOltreIlTokenCheFerma) {
 
   EXPECT_EQ(media, 1.5);
   EXPECT_TRUE(aperto) << "the mean came only once the writer had closed the pipe";
+#endif
 }
 
 // A file under /proc reports a size of 0 whatever it holds: it is read whole.

@@ -3,7 +3,9 @@
 #ifndef ORACOLO_H
 #define ORACOLO_H
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -32,14 +34,44 @@ inline Lettura ConLEstrazioneDellaPiattaforma(std::istream& sorgente) {
   return lettura;
 }
 
-#if !defined(_WIN32)
-// The same, as libstdc++ extracts: blanks skipped, then the longest text of
-// the form [+-] digits [. digits] [(e|E) [+-] digits] (a marker only after
-// a digit), which must hold a digit before any marker and one after it; its
-// value from strtod in the C locale, which glibc rounds correctly. A value
-// too large for a double fails; one too small reads as 0 or a subnormal.
-inline Lettura ConLEstrazioneDiRiferimento(std::istream& sorgente) {
+// The correctly rounded value of a number's text as extraction takes it;
+// false when it is too large for a double. From strtod in the C locale,
+// which glibc rounds correctly; on Windows, whose strtod misreads long
+// numbers, from std::from_chars, and where that is out of range the order of
+// magnitude says whether the number is too large or too small for a double.
+inline bool ValoreDiRiferimento(const std::string& testo, double& numero) {
+#if defined(_WIN32)
+  const char* inizio = testo.data() + (testo[0] == '+' ? 1 : 0);  // from_chars takes no +
+  const auto [fine, errore] = std::from_chars(inizio, testo.data() + testo.size(), numero);
+  if (errore != std::errc::result_out_of_range) {
+    return true;
+  }
+  // 10^(ordine - 1) <= magnitude < 10^ordine.
+  const std::size_t marcatore = std::min(testo.find_first_of("eE"), testo.size());
+  const std::size_t punto = std::min(testo.find('.'), marcatore);
+  const std::size_t prima = testo.find_first_of("123456789");
+  long long ordine =
+      static_cast<long long>(punto) - static_cast<long long>(prima) + (prima > punto ? 1 : 0);
+  if (marcatore < testo.size()) {
+    const long long esponente = std::strtoll(testo.c_str() + marcatore + 1, nullptr, 10);
+    ordine += std::clamp(esponente, -1'000'000'000LL, 1'000'000'000LL);  // strtoll saturates
+  }
+  numero = testo[0] == '-' ? -0.0 : 0.0;
+  return ordine <= 0;
+#else
   static const locale_t kC = newlocale(LC_ALL_MASK, "C", nullptr);
+  errno = 0;
+  numero = strtod_l(testo.c_str(), nullptr, kC);
+  return !(errno == ERANGE && std::isinf(numero));
+#endif
+}
+
+// The same numbers as libstdc++ extracts them: blanks skipped, then the
+// longest text of the form [+-] digits [. digits] [(e|E) [+-] digits] (a
+// marker only after a digit), which must hold a digit before any marker and
+// one after it. A value too large for a double fails; one too small reads as
+// 0 or a subnormal.
+inline Lettura ConLEstrazioneDiRiferimento(std::istream& sorgente) {
   const auto cifra = [](int c) { return c >= '0' && c <= '9'; };
   Lettura lettura;
   for (;;) {
@@ -76,9 +108,8 @@ inline Lettura ConLEstrazioneDiRiferimento(std::istream& sorgente) {
     if (!cifre || (marcatore && !cifreEsponente)) {
       return lettura;
     }
-    errno = 0;
-    const double numero = strtod_l(testo.c_str(), nullptr, kC);
-    if (errno == ERANGE && std::isinf(numero)) {
+    double numero;
+    if (!ValoreDiRiferimento(testo, numero)) {
       return lettura;
     }
     lettura.somma += numero;
@@ -86,12 +117,11 @@ inline Lettura ConLEstrazioneDiRiferimento(std::istream& sorgente) {
   }
 }
 
-#endif
-
 // The promised behaviour: the platform's own extraction where it is
-// libstdc++'s, else the reference above (POSIX: strtod_l).
+// libstdc++'s (but on Windows, where it takes strtod's value), else the
+// reference above.
 inline Lettura ConEstrazione(std::istream& sorgente) {
-#if defined(__GLIBCXX__)
+#if defined(__GLIBCXX__) && !defined(_WIN32)
   return ConLEstrazioneDellaPiattaforma(sorgente);
 #else
   return ConLEstrazioneDiRiferimento(sorgente);

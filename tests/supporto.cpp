@@ -1,27 +1,38 @@
 #include "supporto.h"
 
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 CartellaTemporanea::CartellaTemporanea() {
+#if defined(_WIN32)
+  // No mkdtemp: names drawn until one is free.
+  std::random_device caso;
+  do {
+    dove_ = fs::temp_directory_path() / ("media-test-" + std::to_string(caso()));
+  } while (!fs::create_directory(dove_));
+#else
   std::string modello = (fs::temp_directory_path() / "media-test-XXXXXX").string();
   if (mkdtemp(modello.data()) == nullptr) {
     throw std::system_error(errno, std::generic_category(), "mkdtemp");
   }
   dove_ = modello;
+#endif
 }
 
 CartellaTemporanea::~CartellaTemporanea() {
@@ -45,6 +56,7 @@ fs::path Prepara(const fs::path& cartella, const std::string& nome, Fixture fixt
   return file;
 }
 
+#if !defined(_WIN32)
 pid_t AvviaScrittore(const fs::path& file, const std::function<int(int)>& scrivi) {
   if (mkfifo(file.c_str(), 0600) != 0) {
     throw std::system_error(errno, std::generic_category(), "mkfifo");
@@ -126,6 +138,7 @@ Esito Esegui(const std::vector<std::string>& comando, const fs::path& cartella) 
   const int codice = WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
   return {Leggi(uscita), Leggi(errori), codice};
 }
+#endif  // !defined(_WIN32)
 
 std::vector<std::string> Emulatore() {
   std::vector<std::string> parole;

@@ -3,7 +3,6 @@
 #define SUPPORTO_H
 
 #include <gtest/gtest.h>
-#include <sys/types.h>
 
 #include <filesystem>
 #include <functional>
@@ -47,6 +46,9 @@ enum class Fixture {
 std::filesystem::path Prepara(const std::filesystem::path& cartella, const std::string& nome,
                               Fixture fixture, const std::string& contenuto = "");
 
+#if !defined(_WIN32)
+#include <sys/types.h>
+
 // Makes a named pipe at `file` and starts a child process that opens it
 // for writing and passes the descriptor to `scrivi`; the child's exit status
 // is what `scrivi` returns. Returns the child's pid.
@@ -70,6 +72,7 @@ struct Esito {
 // Runs `comando` (looked up on PATH unless it holds a slash) in `cartella`,
 // with standard input closed, and captures its two output streams apart.
 Esito Esegui(const std::vector<std::string>& comando, const std::filesystem::path& cartella);
+#endif  // !defined(_WIN32)
 
 // The emulator that runs this build's programs, as words (from the
 // environment variable MEDIA_EMULATORE, which the build of a foreign target
