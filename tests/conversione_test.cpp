@@ -1,28 +1,23 @@
 // The conversion of a decimal to a double: Eisel-Lemire's table checked
 // entry by entry with exact arithmetic, and its rounding, and that of the
-// exact path for more digits, against a conversion that rounds any decimal
-// correctly: std::from_chars, or strtod where the standard library has no
-// from_chars for double.
+// exact path for more digits, against the tests' reference conversion
+// (oracolo.h), which rounds any decimal correctly.
 #include "conversione.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <charconv>
-#include <clocale>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "cifre.h"
 #include "decimale.h"
+#include "oracolo.h"
 #include "potenze_di_cinque.h"
 
 namespace {
@@ -140,34 +135,12 @@ TEST(PotenzeDiCinque, OgniVoceConAritmeticaEsatta) {
   }
 }
 
-// The correctly rounded value of the decimal `testo`, without sign, whose
-// magnitude is below 10^ordine: false when it is too large for a double. From
-// std::from_chars where the standard library has it for double; else (libc++)
-// from the C library's strtod in the C locale, which glibc rounds correctly.
-bool Riferimento(const std::string& testo, [[maybe_unused]] std::int64_t ordine, double& valore) {
-#if defined(__cpp_lib_to_chars)
-  valore = 0;
-  const auto [fine, errore] = std::from_chars(testo.data(), testo.data() + testo.size(), valore);
-  if (errore == std::errc::result_out_of_range) {
-    valore = 0;  // too large, or too small to tell from 0
-    return ordine <= 0;
-  }
-  return true;
-#else
-  static const locale_t kC = newlocale(LC_ALL_MASK, "C", nullptr);
-  errno = 0;
-  valore = strtod_l(testo.c_str(), nullptr, kC);
-  return !(errno == ERANGE && std::isinf(valore));
-#endif
-}
-
 // The reference's value of mantissa * 10^esponente: false when it is too
 // large for a double.
 bool ConFromChars(bool negativo, std::uint64_t mantissa, int esponente, double& numero) {
   const std::string cifre = std::to_string(mantissa);
   double valore;
-  if (!Riferimento(cifre + "e" + std::to_string(esponente),
-                   esponente + static_cast<std::int64_t>(cifre.size()), valore)) {
+  if (!ValoreDiRiferimento(cifre + "e" + std::to_string(esponente), valore)) {
     return false;
   }
   numero = negativo ? -valore : valore;
@@ -230,7 +203,7 @@ TEST(DaMantissa, AiBordi) {
 }
 
 // A decimal of more than 19 significant digits, through Converti, against
-// std::from_chars on the same digits (with one more digit 1 standing for
+// the reference's value of the same digits (with one more digit 1 standing for
 // digits dropped).
 void ConfrontaDecimale(bool negativo, const std::string& cifre, std::int64_t esponente,
                        bool troncato) {
@@ -243,7 +216,7 @@ void ConfrontaDecimale(bool negativo, const std::string& cifre, std::int64_t esp
   const std::string testo =
       cifre + (troncato ? "1e" : "e") + std::to_string(esponente - (troncato ? 1 : 0));
   double atteso = 0;
-  const bool finito = Riferimento(testo, esponente + decimale.quante, atteso);
+  const bool finito = ValoreDiRiferimento(testo, atteso);
   double letto = 1;
   ASSERT_EQ(Converti(decimale, letto), finito) << testo;
   if (finito) {
