@@ -1,5 +1,6 @@
 #include "conversione.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cstdint>
@@ -11,6 +12,16 @@ bool DaMantissa(bool negativo, std::uint64_t mantissa, std::int64_t esponente, d
 }
 
 namespace {
+
+// The integer that `quante` of the decimal's digits write, from the `da`-th
+// on: 19 at most.
+std::uint64_t CifreDi(const Decimale& decimale, int da, int quante) {
+  std::uint64_t valore = 0;
+  for (int i = da; i < da + quante; ++i) {
+    valore = valore * 10 + static_cast<std::uint64_t>(decimale.cifre[i] - '0');
+  }
+  return valore;
+}
 
 // A natural number of up to 4096 bits, in 64-bit words from the lowest: more
 // than the exact path below needs (its numbers stay under 2700 bits).
@@ -99,14 +110,12 @@ bool VersoLAlto(const Decimale& decimale, std::uint64_t bit) {
   }
   Grande cifre;
   for (int i = 0; i < decimale.quante; i += 19) {
-    const int fine = decimale.quante - i < 19 ? decimale.quante : i + 19;
-    std::uint64_t gruppo = 0;
+    const int quante = std::min(decimale.quante - i, 19);
     std::uint64_t scala = 1;
-    for (int j = i; j < fine; ++j) {
-      gruppo = gruppo * 10 + static_cast<std::uint64_t>(decimale.cifre[j] - '0');
+    for (int j = 0; j < quante; ++j) {
       scala *= 10;
     }
-    cifre.Moltiplica(scala, gruppo);
+    cifre.Moltiplica(scala, CifreDi(decimale, i, quante));
   }
   Grande meta;
   meta.Moltiplica(1, 2 * b + 1);
@@ -145,11 +154,8 @@ bool VersoLAlto(const Decimale& decimale, std::uint64_t bit) {
     numero = decimale.negativo ? -0.0 : 0.0;
     return true;
   }
-  const int prime = decimale.quante < 19 ? decimale.quante : 19;
-  std::uint64_t w = 0;
-  for (int i = 0; i < prime; ++i) {
-    w = w * 10 + static_cast<std::uint64_t>(decimale.cifre[i] - '0');
-  }
+  const int prime = std::min(decimale.quante, 19);
+  const std::uint64_t w = CifreDi(decimale, 0, prime);
   const std::int64_t q = ordine - prime;
   double basso;
   double alto;
@@ -175,11 +181,8 @@ bool Converti(const Decimale& decimale, double& numero) {
     return true;
   }
   if (!decimale.troncato && decimale.quante <= 19) {
-    std::uint64_t mantissa = 0;
-    for (int i = 0; i < decimale.quante; ++i) {
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(decimale.cifre[i] - '0');
-    }
-    return Arrotonda(decimale.negativo, mantissa, decimale.esponente, numero);
+    return Arrotonda(decimale.negativo, CifreDi(decimale, 0, decimale.quante), decimale.esponente,
+                     numero);
   }
   return Arrotondata(decimale, numero);
 }
