@@ -35,13 +35,13 @@ inline Lettura ConLEstrazioneDellaPiattaforma(std::istream& sorgente) {
 }
 
 // The correctly rounded value of a number's text as extraction takes it;
-// false when it is too large for a double. From std::from_chars where the
-// standard library has it for double (on Windows, too, whose strtod misreads
-// long numbers), and where that is out of range the order of magnitude says
-// whether the number is too large or too small for a double; else (libc++)
-// from strtod in the C locale, which glibc rounds correctly.
+// false when it is too large for a double. From strtod in the C locale,
+// which glibc rounds correctly (std::from_chars is not, under x87
+// arithmetic); on Windows, whose strtod misreads long numbers, from
+// std::from_chars, and where that is out of range the order of magnitude
+// says whether the number is too large or too small for a double.
 inline bool ValoreDiRiferimento(const std::string& testo, double& numero) {
-#if defined(__cpp_lib_to_chars)
+#if defined(_WIN32)
   const char* inizio = testo.data() + (testo[0] == '+' ? 1 : 0);  // from_chars takes no +
   const auto [fine, errore] = std::from_chars(inizio, testo.data() + testo.size(), numero);
   if (errore != std::errc::result_out_of_range) {
