@@ -47,7 +47,9 @@ inline std::uint64_t Alta(std::uint64_t a, std::uint64_t b, std::uint64_t& bassa
 // rounded; false, leaving `numero` alone, when it is too large for a double.
 [[gnu::always_inline]] inline bool EiselLemire(bool negativo, std::uint64_t mantissa,
                                                std::int64_t esponente, double& numero) {
-  const double zero = negativo ? -0.0 : 0.0;
+  // The sign as a bit, not a branch: in real data it is as likely as not.
+  const std::uint64_t segno = std::uint64_t{negativo} << 63;
+  const double zero = std::bit_cast<double>(segno);
   // Below 10^-342 even 2^64 - 1 is under half the smallest subnormal.
   if (mantissa == 0 || esponente < kMinimoPotenze) {
     numero = zero;
@@ -62,12 +64,15 @@ inline std::uint64_t Alta(std::uint64_t a, std::uint64_t b, std::uint64_t& bassa
   const std::uint64_t* potenza = kPotenzeDiCinque[q - kMinimoPotenze];
   std::uint64_t bassa;
   std::uint64_t alta = Alta(w, potenza[0], bassa);
-  if ((alta & 0x1FF) == 0x1FF) {  // the 9 bits below the 55 kept: a carry may reach them
-    std::uint64_t ignorata;
-    const std::uint64_t riporto = Alta(w, potenza[1], ignorata);
-    bassa += riporto;
-    alta += bassa < riporto;
-  }
+  // Where the 9 bits below the 55 kept are all ones, a carry from the next
+  // 64 bits of 5^q may reach them: the second product then counts. Always
+  // made, and masked rather than branched on, as for digits that round-trip
+  // a double that holds about half the time.
+  std::uint64_t ignorata;
+  const std::uint64_t riporto =
+      Alta(w, potenza[1], ignorata) & -static_cast<std::uint64_t>((alta & 0x1FF) == 0x1FF);
+  bassa += riporto;
+  alta += bassa < riporto;
   // The top 54 or 55 bits, as the product's top bit is 0 or 1: one more than
   // a double keeps, and the rounding bit.
   const auto primo = static_cast<int>(alta >> 63);
@@ -98,8 +103,7 @@ inline std::uint64_t Alta(std::uint64_t a, std::uint64_t b, std::uint64_t& bassa
     }
   }
   const std::uint64_t bit = (m & ~(std::uint64_t{1} << kBitMantissa)) |
-                            (static_cast<std::uint64_t>(e2) << kBitMantissa) |
-                            (std::uint64_t{negativo} << 63);
+                            (static_cast<std::uint64_t>(e2) << kBitMantissa) | segno;
   numero = std::bit_cast<double>(bit);
   return true;
 }
