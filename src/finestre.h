@@ -224,51 +224,77 @@ template <class Simd>
   });
 }
 
-// One word in any notation that extraction reads whole:
+// What the general reading needs of a window, one bit a byte. Whether a
+// word is well formed is found for all the window's words at once, so that
+// each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
-// with at most 19 significant digits and 8 digits of exponent; its value
-// comes from one exact operation or Eisel-Lemire. The parts are found in the
-// bitmaps: the word's bits below its first marker are the mantissa, those
-// above it the exponent, so a second marker fails as a byte that is not a
-// digit. False, leaving `s` alone, for any other word, and for a number too
-// large for a double, whose read the scan of one token then fails.
-template <class Simd>
-[[gnu::always_inline]] inline bool Generale(const Finestra& f, const Altre& altre,
-                                            const Parola& parola, Stato& s) {
+// with a digit before the exponent. A word's bytes plus a bitmap's bits
+// carry from each word's first bit in it up to the blank after the word, and
+// clear the word's bits on the way: any further bit of the word is left
+// standing, and the bits from the first on read 0.
+struct Marcature {
+  std::uint64_t scartate;       // in a word of another shape
+  std::uint64_t esponenti;      // e or E
+  std::uint64_t punti;          // .
+  std::uint64_t significative;  // 1-9
+};
+
+inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
   const Mappe& m = f.mappe;
-  const std::uint64_t segno = m.segni & parola.bit & -parola.bit;  // at the first byte
-  const std::uint64_t marcatori = altre.esponenti & parola.bit;
-  const std::uint64_t marcatore = marcatori & -marcatori;  // 0 without one
-  const std::uint64_t mantissa = parola.bit & (marcatore - 1) & ~segno;
-  const std::uint64_t esponente = parola.bit & ~(mantissa | segno | marcatore);
-  const std::uint64_t segnoEsponente = esponente & (marcatore << 1) & m.segni;
-  const std::uint64_t cifreEsponente = esponente & ~segnoEsponente;
-  const std::uint64_t punto = mantissa & m.punti;
-  const std::uint64_t cifre = mantissa & m.cifre;
-  if (cifre == 0 || (mantissa & ~(cifre | punto)) != 0 || (punto & (punto - 1)) != 0 ||
-      (cifreEsponente & ~m.cifre) != 0 || (marcatore != 0 && cifreEsponente == 0)) {
+  const std::uint64_t e = altre.esponenti;
+  const std::uint64_t parole = ~m.spazi;
+  const std::uint64_t inizi = parole & ((m.spazi << 1) | 1);
+  const std::uint64_t primoE = parole + e;  // 0 from a word's first marker on
+  const std::uint64_t altriByte = parole & ~(m.cifre | m.punti | m.segni | e);
+  const std::uint64_t segniFuoriPosto = m.segni & ~inizi & ~(e << 1);
+  const std::uint64_t doppi = ((parole + m.punti) & m.punti) | (primoE & e);
+  const std::uint64_t puntiDopoE = m.punti & ~primoE;
+  // An exponent needs a digit: a marker is not the last byte, nor followed
+  // by a sign alone.
+  const std::uint64_t eSenzaCifre = e & ((m.spazi >> 1) | ((m.segni >> 1) & (m.spazi >> 2)));
+  // The mantissa has a digit when the byte after its sign is one, or is a
+  // point before one.
+  const std::uint64_t conCifre = m.cifre | ((m.segni | m.punti) & (m.cifre >> 1)) |
+                                 (m.segni & (m.punti >> 1) & (m.cifre >> 2));
+  return {altriByte | segniFuoriPosto | doppi | puntiDopoE | eSenzaCifre | (inizi & ~conCifre), e,
+          m.punti, m.cifre & ~altre.zeri};
+}
+
+// One word that MarcatureDi has not refused, with at most 19 significant
+// digits and 8 digits of exponent: its value comes from one exact operation
+// or Eisel-Lemire. False, leaving `s` alone, for any other word, and for a
+// number too large for a double, whose read the scan of one token then fails.
+template <class Simd>
+[[gnu::always_inline]] inline bool Generale(const Finestra& f, const Marcature& v,
+                                            const Parola& parola, Stato& s) {
+  if ((v.scartate & parola.bit) != 0) {
     return false;
   }
+  const std::uint64_t marcatori = v.esponenti & parola.bit;
+  const std::uint64_t marcatore = marcatori & -marcatori;  // 0 without one
+  const std::uint64_t mantissa = parola.bit & (marcatore - 1);
   const unsigned fine =
       marcatore != 0 ? static_cast<unsigned>(std::countr_zero(marcatore)) : parola.dopo;
-  const auto alPunto = static_cast<unsigned>(std::countr_zero(punto));  // 64 without one
+  const std::uint64_t punto = v.punti & parola.bit;  // in the mantissa
   // Zeros before the first other digit are not significant; without one,
   // the value is 0 whatever the exponent.
-  const std::uint64_t nonZero = cifre & ~altre.zeri;
+  const std::uint64_t nonZero = v.significative & mantissa;
   const unsigned prima = nonZero != 0 ? static_cast<unsigned>(std::countr_zero(nonZero)) : fine;
-  const unsigned significative = fine - prima - (punto != 0 && alPunto > prima ? 1 : 0);
+  const unsigned significative = fine - prima - ((punto >> prima) != 0 ? 1 : 0);
   if (significative > 19) {
     return false;
   }
-  const unsigned decimali = punto != 0 ? fine - 1 - alPunto : 0;
+  const unsigned decimali =
+      punto != 0 ? fine - 1 - static_cast<unsigned>(std::countr_zero(punto)) : 0;
   auto scala = -static_cast<std::int64_t>(decimali);
   if (marcatore != 0) {
-    const auto inizio = static_cast<unsigned>(std::countr_zero(cifreEsponente));
+    const char segno = f.p[fine + 1];
+    const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
     if (parola.dopo - inizio > 8) {
       return false;
     }
     const auto valore = static_cast<std::int64_t>(ValoreDi(f.p + inizio, parola.dopo - inizio));
-    scala += f.p[fine + 1] == '-' ? -valore : valore;
+    scala += segno == '-' ? -valore : valore;
   }
   const std::uint64_t intero = Simd::Lunga(f.p + fine, {significative, punto != 0, decimali});
   // Eisel-Lemire inline: a call would cost the loop its registers.
@@ -304,9 +330,9 @@ inline bool ComeLeSemplici(const Finestra& f, Parole parole) {
 template <class Simd>
 [[gnu::noinline]] Lette Generali(Finestra f, Parole parole, const char* fine, Stato s) {
   for (;;) {
-    const Altre altre = Simd::AltreDi(f.p);
-    parole = OgniParola(parole,
-                        [&](const Parola& parola) { return Generale<Simd>(f, altre, parola, s); });
+    const Marcature v = MarcatureDi(f, Simd::AltreDi(f.p));
+    parole =
+        OgniParola(parole, [&](const Parola& parola) { return Generale<Simd>(f, v, parola, s); });
     const unsigned dopo = Inizio(parole);
     const char* p = f.p + dopo;
     if (parole.fini != 0 || dopo == 0) {

@@ -163,6 +163,40 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
   }
 }
 
+// Every shape that the general reading takes, after a word with an
+// exponent so that no plain way reads it first: none is left to the scan of
+// one token.
+TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
+  static const char* const kForme[] = {".5",
+                                       "-.5",
+                                       "+.5",
+                                       "5.",
+                                       "-5.e3",
+                                       ".5e-3",
+                                       "-.5E+3",
+                                       "0.000123e5",
+                                       "00012",
+                                       "-0",
+                                       "0e0",
+                                       "1e-00000005",
+                                       "+7E0",
+                                       "1234567890123456789",
+                                       "-0.0000001234567890123456789",
+                                       "12345678.90123456789e-5"};
+  for (const char* forma : kForme) {
+    std::string testo;
+    for (int i = 0; i < 40; ++i) {
+      testo += std::string("1e1 ") + forma + (i % 2 ? "\n" : " ");
+    }
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = Leggi(percorso, testo);
+      EXPECT_LT(esito.resto, 64u) << forma << " " << NomeDelPercorso(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << forma;
+      EXPECT_GT(esito.vie.generali, 60) << forma << " " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
 // After words in another notation, plain ones go back to the plain ways:
 // the general reading, which goes on from window to window, hands them back.
 TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
