@@ -228,7 +228,8 @@ template <class Simd>
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
-// with a digit before the exponent. A word's bytes plus a bitmap's bits
+// with a digit before the exponent; Generale counts the exponent's digits,
+// which it reads anyway. A word's bytes plus a bitmap's bits
 // carry from each word's first bit in it up to the blank after the word, and
 // clear the word's bits on the way: any further bit of the word is left
 // standing, and the bits from the first on read 0.
@@ -249,15 +250,12 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
   const std::uint64_t segniFuoriPosto = m.segni & ~inizi & ~(e << 1);
   const std::uint64_t doppi = ((parole + m.punti) & m.punti) | (primoE & e);
   const std::uint64_t puntiDopoE = m.punti & ~primoE;
-  // An exponent needs a digit: a marker is not the last byte, nor followed
-  // by a sign alone.
-  const std::uint64_t eSenzaCifre = e & ((m.spazi >> 1) | ((m.segni >> 1) & (m.spazi >> 2)));
   // The mantissa has a digit when the byte after its sign is one, or is a
   // point before one.
   const std::uint64_t conCifre = m.cifre | ((m.segni | m.punti) & (m.cifre >> 1)) |
                                  (m.segni & (m.punti >> 1) & (m.cifre >> 2));
-  return {altriByte | segniFuoriPosto | doppi | puntiDopoE | eSenzaCifre | (inizi & ~conCifre), e,
-          m.punti, m.cifre & ~altre.zeri};
+  return {altriByte | segniFuoriPosto | doppi | puntiDopoE | (inizi & ~conCifre), e, m.punti,
+          m.cifre & ~altre.zeri};
 }
 
 // One word that MarcatureDi has not refused, with at most 19 significant
@@ -290,7 +288,7 @@ template <class Simd>
   if (marcatore != 0) {
     const char segno = f.p[fine + 1];
     const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
-    if (parola.dopo - inizio > 8) {
+    if (parola.dopo - inizio - 1 > 7) {  // 1-8 digits; 0 wraps around
       return false;
     }
     const auto valore = static_cast<std::int64_t>(ValoreDi(f.p + inizio, parola.dopo - inizio));
@@ -320,7 +318,7 @@ struct Lette {
 template <class Simd>
 inline bool ComeLeSemplici(const Finestra& f, Parole parole) {
   return (f.mappe.spazi | f.mappe.cifre) == kTutti ||
-         (Consueta(f, parole) && parole.fini != 0 && Simd::Cifre(f.mappe, PrimaDi(parole)) <= 15);
+         (parole.fini != 0 && Simd::Cifre(f.mappe, PrimaDi(parole)) <= 15 && Consueta(f, parole));
 }
 
 // The words from the first that no plain way took, each read by Generale,
