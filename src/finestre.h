@@ -327,8 +327,9 @@ inline bool ComeLeSemplici(const Finestra& f, Parole parole) {
 // value, so that the loops over plain numbers keep it in their registers.
 template <class Simd>
 [[gnu::noinline]] Lette Generali(Finestra f, Parole parole, const char* fine, Stato s) {
+  Altre altre = Simd::AltreDi(f.p);
   for (;;) {
-    const Marcature v = MarcatureDi(f, Simd::AltreDi(f.p));
+    const Marcature v = MarcatureDi(f, altre);
     parole =
         OgniParola(parole, [&](const Parola& parola) { return Generale<Simd>(f, v, parola, s); });
     const unsigned dopo = Inizio(parole);
@@ -348,6 +349,7 @@ template <class Simd>
     if (ComeLeSemplici<Simd>(f, parole)) {
       return {s, p, false};
     }
+    altre = Simd::AltreDi(p);  // next to MappeDi, for what they share
   }
 }
 

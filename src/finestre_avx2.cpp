@@ -62,20 +62,24 @@ struct Avx2 {
   static constexpr char kCifra = 0x20;
   static constexpr char kPunto = 0x10;
   static constexpr char kSegno = 0x08;
+  static constexpr char kEsponente = 0x04;  // e E
+  static constexpr char kZero = 0x02;
 
   static __m256i Classi(const char* p) {
     const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    constexpr char kCon2 = kSpazio | kPunto | kSegno;                      // 0x20-0x2F
-    const __m256i perAlta = _mm256_setr_epi8(                              //
-        kControllo, 0, kCon2, kCifra, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-        kControllo, 0, kCon2, kCifra, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    constexpr char kCon2 = kSpazio | kPunto | kSegno;                       // 0x20-0x2F
+    constexpr char kCon3 = kCifra | kZero;                                  // 0x30-0x3F
+    constexpr char kE = kEsponente;                                         // 0x40-0x4F, 0x60-0x6F
+    const __m256i perAlta = _mm256_setr_epi8(                               //
+        kControllo, 0, kCon2, kCon3, kE, 0, kE, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+        kControllo, 0, kCon2, kCon3, kE, 0, kE, 0, 0, 0, 0, 0, 0, 0, 0, 0);
     constexpr char kC = kCifra;
     constexpr char kK = kControllo;
     const __m256i perBassa = _mm256_setr_epi8(  //
-        kSpazio | kC, kC, kC, kC, kC, kC, kC, kC, kC, kC | kK, kK, kK | kSegno, kK, kK | kSegno,
-        kPunto, 0,  //
-        kSpazio | kC, kC, kC, kC, kC, kC, kC, kC, kC, kC | kK, kK, kK | kSegno, kK, kK | kSegno,
-        kPunto, 0);
+        kSpazio | kC | kZero, kC, kC, kC, kC, kC | kE, kC, kC, kC, kC | kK, kK, kK | kSegno, kK,
+        kK | kSegno, kPunto, 0,  //
+        kSpazio | kC | kZero, kC, kC, kC, kC, kC | kE, kC, kC, kC, kC | kK, kK, kK | kSegno, kK,
+        kK | kSegno, kPunto, 0);
     // A byte from 0x80 has a high half from 8 and an empty low lookup.
     const __m256i alta = _mm256_and_si256(_mm256_srli_epi16(byte, 4), _mm256_set1_epi8(0x0F));
     return _mm256_and_si256(_mm256_shuffle_epi8(perAlta, alta),
@@ -147,16 +151,12 @@ struct Avx2 {
     return std::uint64_t{alte} * 100000000 + basse;
   }
 
+  // From the same classes as MappeDi's, which the compiler computes once
+  // where both are asked for one window.
   static Altre AltreDi(const char* p) {
-    const auto bit = [p](char uguale, char piu) {
-      const auto di = [&](std::ptrdiff_t da) {
-        const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + da));
-        return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(
-            _mm256_or_si256(byte, _mm256_set1_epi8(piu)), _mm256_set1_epi8(uguale))));
-      };
-      return di(0) | std::uint64_t{di(32)} << 32;
-    };
-    return {bit('e', 0x20), bit('0', 0)};  // E | 0x20 is e
+    const __m256i bassi = Classi(p);
+    const __m256i alti = Classi(p + 32);
+    return {Bit<kEsponente>(bassi, alti), Bit<kZero>(bassi, alti)};
   }
 
   // The last 32 bytes before the mantissa's end, those up to its point taken
