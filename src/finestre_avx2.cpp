@@ -183,9 +183,9 @@ struct Avx2 {
         _mm256_madd_epi16(_mm256_packus_epi32(quattro, quattro), _mm256_set1_epi32(0x00012710));
     const __m128i alte = _mm256_castsi256_si128(otto);
     const __m128i basse = _mm256_extracti128_si256(otto, 1);
-    return static_cast<std::uint64_t>(_mm_extract_epi32(alte, 1)) * 10000000000000000 +
-           static_cast<std::uint64_t>(_mm_cvtsi128_si32(basse)) * 100000000 +
-           static_cast<std::uint32_t>(_mm_extract_epi32(basse, 1));
+    const auto gruppo = [](int cifre) { return std::uint64_t{static_cast<std::uint32_t>(cifre)}; };
+    return gruppo(_mm_extract_epi32(alte, 1)) * 10000000000000000 +
+           gruppo(_mm_cvtsi128_si32(basse)) * 100000000 + gruppo(_mm_extract_epi32(basse, 1));
   }
 
   // The high eight times 10^8 plus the low eight, an integer below 2^53 for
