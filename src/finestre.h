@@ -228,8 +228,9 @@ template <class Simd>
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
-// with a digit before the exponent; Generale counts the exponent's digits,
-// which it reads anyway. A word's bytes plus a bitmap's bits
+// and Generale checks the rest, where it costs least: that there is a digit
+// before the exponent (only where no digit 1-9 is), and how many digits the
+// exponent has (which it reads anyway). A word's bytes plus a bitmap's bits
 // carry from each word's first bit in it up to the blank after the word, and
 // clear the word's bits on the way: any further bit of the word is left
 // standing, and the bits from the first on read 0.
@@ -238,6 +239,7 @@ struct Marcature {
   std::uint64_t esponenti;      // e or E
   std::uint64_t punti;          // .
   std::uint64_t significative;  // 1-9
+  std::uint64_t cifre;          // 0-9
 };
 
 inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
@@ -250,12 +252,8 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
   const std::uint64_t segniFuoriPosto = m.segni & ~inizi & ~(e << 1);
   const std::uint64_t doppi = ((parole + m.punti) & m.punti) | (primoE & e);
   const std::uint64_t puntiDopoE = m.punti & ~primoE;
-  // The mantissa has a digit when the byte after its sign is one, or is a
-  // point before one.
-  const std::uint64_t conCifre = m.cifre | ((m.segni | m.punti) & (m.cifre >> 1)) |
-                                 (m.segni & (m.punti >> 1) & (m.cifre >> 2));
-  return {altriByte | segniFuoriPosto | doppi | puntiDopoE | (inizi & ~conCifre), e, m.punti,
-          m.cifre & ~altre.zeri};
+  return {altriByte | segniFuoriPosto | doppi | puntiDopoE, e, m.punti, m.cifre & ~altre.zeri,
+          m.cifre};
 }
 
 // One word that MarcatureDi has not refused, with at most 19 significant
@@ -277,6 +275,9 @@ template <class Simd>
   // Zeros before the first other digit are not significant; without one,
   // the value is 0 whatever the exponent.
   const std::uint64_t nonZero = v.significative & mantissa;
+  if (nonZero == 0 && (v.cifre & mantissa) == 0) {  // no digit at all: `.`, `-`, `+.e5`
+    return false;
+  }
   const unsigned prima = nonZero != 0 ? static_cast<unsigned>(std::countr_zero(nonZero)) : fine;
   const unsigned significative = fine - prima - ((punto >> prima) != 0 ? 1 : 0);
   if (significative > 19) {
