@@ -230,10 +230,10 @@ template <class Simd>
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
 // and Generale checks the rest, where it costs least: that there is a digit
 // before the exponent (only where no digit 1-9 is), and how many digits the
-// exponent has (which it reads anyway). A word's bytes plus a bitmap's bits
-// carry from each word's first bit in it up to the blank after the word, and
-// clear the word's bits on the way: any further bit of the word is left
-// standing, and the bits from the first on read 0.
+// exponent has (which it reads anyway). Adding a bitmap to the words' bytes
+// (~spazi) carries from each word's first set bit up to the blank after the
+// word: the sum reads 0 from that bit to the word's end, but 1 at any further
+// set bit of the word.
 struct Marcature {
   std::uint64_t scartate;       // in a word of another shape
   std::uint64_t esponenti;      // e or E
@@ -256,9 +256,9 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
           m.cifre};
 }
 
-// One word that MarcatureDi has not refused, with at most 19 significant
-// digits and 8 digits of exponent: its value comes from one exact operation
-// or Eisel-Lemire. False, leaving `s` alone, for any other word, and for a
+// One word, if MarcatureDi finds it well formed, with at most 19
+// significant digits and 8 digits of exponent: its value comes from one
+// exact operation or Eisel-Lemire. False, leaving `s` alone, for any other word, and for a
 // number too large for a double, whose read the scan of one token then fails.
 template <class Simd>
 [[gnu::always_inline]] inline bool Generale(const Finestra& f, const Marcature& v,
