@@ -257,7 +257,7 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
 }
 
 // One word, if MarcatureDi finds it well formed, with at most 19
-// significant digits and 8 digits of exponent: its value comes from one
+// significant digits and 4 digits of exponent: its value comes from one
 // exact operation or Eisel-Lemire. False, leaving `s` alone, for any other word, and for a
 // number too large for a double, whose read the scan of one token then fails.
 template <class Simd>
@@ -289,10 +289,10 @@ template <class Simd>
   if (marcatore != 0) {
     const char segno = f.p[fine + 1];
     const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
-    if (parola.dopo - inizio - 1 > 7) {  // 1-8 digits; 0 wraps around
+    if (parola.dopo - inizio - 1 > 3) {  // 1-4 digits; 0 wraps around
       return false;
     }
-    const auto valore = static_cast<std::int64_t>(ValoreDi(f.p + inizio, parola.dopo - inizio));
+    const std::int64_t valore = ValoreDiQuattro(f.p + inizio, parola.dopo - inizio);
     scala += segno == '-' ? -valore : valore;
   }
   const std::uint64_t intero = Simd::Lunga(f.p + fine, {significative, punto != 0, decimali});

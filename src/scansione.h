@@ -46,12 +46,13 @@ inline std::uint64_t ValoreDiOtto(std::uint64_t cifre) {
          32;
 }
 
-// The value of the `quante` digits at `p`, from 1 to 8; the eight bytes from
-// `p` must be readable.
-inline std::uint64_t ValoreDi(const char* p, unsigned quante) {
-  const std::uint64_t byte = OttoByte(p);
+// The value of the `quante` digits at `p`, from 1 to 4; the eight bytes from
+// `p` must be readable. Pairs, then the two pairs, in a 32-bit word.
+inline std::uint32_t ValoreDiQuattro(const char* p, unsigned quante) {
   // Shifting the digits to the top leaves zeros before them.
-  return ValoreDiOtto((byte - 0x3030303030303030) << (8 * (8 - quante)));
+  std::uint32_t cifre = static_cast<std::uint32_t>(OttoByte(p) - 0x30303030) << (8 * (4 - quante));
+  cifre = cifre * 10 + (cifre >> 8);
+  return (cifre & 0xFF) * 100 + ((cifre >> 16) & 0xFF);
 }
 
 inline constexpr std::uint64_t kPotenzeIntere[] = {1,      10,      100,      1000,     10000,
