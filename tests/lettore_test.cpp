@@ -424,6 +424,30 @@ TEST(LettoreNumeri, TestiCasualiComeLEstrazione) {
 // near 2^53 that take the integer sum across it, and now and then a word
 // that the windows leave to the token scan (exponents, more digits, "1-2",
 // "1..2") or, rarely, one that stops reading.
+// A text of `parole` words from `parola`, each followed by one of the six
+// `spazi`, read in blocks of 1-16 bytes, of 64-363 and of the usual size as
+// extraction reads it; `letti` counts the numbers that extraction read.
+template <class Parola>
+testing::AssertionResult TestoDiParoleComeLEstrazione(std::mt19937_64& generatore,
+                                                      std::size_t parole, Parola parola,
+                                                      const char* const (&spazi)[6],
+                                                      std::int64_t& letti) {
+  std::string testo;
+  for (std::size_t j = 0; j < parole; ++j) {
+    testo += parola(generatore) + spazi[generatore() % 6];
+  }
+  const Lettura attesa = ConEstrazione(testo);
+  letti += attesa.conteggio;
+  for (const std::size_t blocco : {std::size_t{1 + static_cast<std::size_t>(generatore() % 16)},
+                                   std::size_t{64 + static_cast<std::size_t>(generatore() % 300)},
+                                   LettoreNumeri::kDimensioneBlocco}) {
+    if (testing::AssertionResult letto = LettoCome(attesa, testo, blocco); !letto) {
+      return letto;
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 std::string ParolaCasuale(std::mt19937_64& generatore) {
   const auto cifre = [&](std::size_t n) {
     std::string testo;
@@ -475,18 +499,9 @@ TEST(LettoreNumeri, ParoleCasualiComeLEstrazione) {
   static const char* const kSpazi[] = {" ", "\n", "  ", "\t", "\r\n", " \v\f "};
   std::int64_t numeriLetti = 0;
   for (int i = 0; i < 3000; ++i) {
-    std::string testo;
     const std::size_t parole = 10 + static_cast<std::size_t>(generatore() % 300);
-    for (std::size_t j = 0; j < parole; ++j) {
-      testo += ParolaCasuale(generatore) + kSpazi[generatore() % 6];
-    }
-    const Lettura attesa = ConEstrazione(testo);
-    numeriLetti += attesa.conteggio;
-    const std::size_t medio = 64 + static_cast<std::size_t>(generatore() % 200);
-    for (const std::size_t blocco : {std::size_t{1 + static_cast<std::size_t>(generatore() % 16)},
-                                     medio, LettoreNumeri::kDimensioneBlocco}) {
-      ASSERT_TRUE(LettoCome(attesa, testo, blocco));
-    }
+    ASSERT_TRUE(
+        TestoDiParoleComeLEstrazione(generatore, parole, ParolaCasuale, kSpazi, numeriLetti));
   }
   // Most texts must be read far, not stop at their first words.
   EXPECT_GT(numeriLetti, 200000);
@@ -648,18 +663,9 @@ TEST(LettoreNumeri, NumeriDegliStrumentiComeLEstrazione) {
   static const char* const kSpazi[] = {" ", "\n", "\r\n", "\t", "  ", " \n"};
   std::int64_t numeriLetti = 0;
   for (int i = 0; i < 2000; ++i) {
-    std::string testo;
     const std::size_t parole = 5 + static_cast<std::size_t>(generatore() % 60);
-    for (std::size_t j = 0; j < parole; ++j) {
-      testo += NumeroDiUnoStrumento(generatore) + kSpazi[generatore() % 6];
-    }
-    const Lettura attesa = ConEstrazione(testo);
-    numeriLetti += attesa.conteggio;
-    for (const std::size_t blocco : {std::size_t{1 + static_cast<std::size_t>(generatore() % 16)},
-                                     std::size_t{64 + static_cast<std::size_t>(generatore() % 300)},
-                                     LettoreNumeri::kDimensioneBlocco}) {
-      ASSERT_TRUE(LettoCome(attesa, testo, blocco));
-    }
+    ASSERT_TRUE(TestoDiParoleComeLEstrazione(generatore, parole, NumeroDiUnoStrumento, kSpazi,
+                                             numeriLetti));
   }
   EXPECT_GT(numeriLetti, 20000);
 }
