@@ -258,8 +258,9 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
 
 // One word, if MarcatureDi finds it well formed, with at most 19
 // significant digits and 4 digits of exponent: its value comes from one
-// exact operation or Eisel-Lemire. False, leaving `s` alone, for any other word, and for a
-// number too large for a double, whose read the scan of one token then fails.
+// exact operation or Eisel-Lemire. False, leaving `s` alone, for any other
+// word, and for a number too large for a double, whose read the scan of one
+// token then fails.
 template <class Simd>
 [[gnu::always_inline]] inline bool Generale(const Finestra& f, const Marcature& v,
                                             const Parola& parola, Stato& s) {
