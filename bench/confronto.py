@@ -8,8 +8,11 @@ whether it printed what media printed, and media's time over the `>>`
 loop's paired round by round. Exits non-zero if the `>>` baseline ever
 printed something else.
 
-Regular files: random numbers between -1000 and 1000, one a line with six
-decimals, compared with datamash and mawk too. Hostile files: what a reader
+Regular files: numbers as programs write them (six decimals, integers,
+%.17g, %.15e, %.18e, the shortest round-trip text, every notation mixed),
+compared with datamash and mawk too, and with the strongest plain C++ program
+(the file mapped whole, each token converted by std::from_chars), paired
+round by round as well. Hostile files: what a reader
 that holds a whole token, or rescans it, handles badly; compared with the
 `>>` loop only, since awk and datamash read lines, not numbers.
 """
@@ -77,7 +80,41 @@ def una_cifra(quanti):
     return scrivi
 
 
-# (folder, description, writer, regular)
+def brevi(quanti):
+    """The shortest text that reads back as the same double (Python's repr),
+    of numbers spread evenly in magnitude over 1e-8..1e8, either sign."""
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            numero = 10.0 ** generatore.uniform(-8, 8) * generatore.choice((-1, 1))
+            file.write(repr(numero).encode() + b"\n")
+    return scrivi
+
+
+def misti(quanti):
+    """Every notation in turn at random, with tabs, CRLF and runs of blanks."""
+    forme = [
+        lambda g: b"%.6f" % g.uniform(-1000, 1000),
+        lambda g: b"%d" % g.randrange(-10**9, 10**9),
+        lambda g: b"%.17g" % g.random(),
+        lambda g: b"%.15e" % (g.uniform(1, 10) * 10.0 ** g.randint(-20, 20)),
+        lambda g: b"%+.3E" % g.uniform(-1e6, 1e6),
+        lambda g: repr(10.0 ** g.uniform(-8, 8)).encode(),
+        lambda g: b"%.2f" % g.uniform(0, 100),
+    ]
+    separatori = [b" ", b"\t", b"\r\n", b"\n", b"  \t"]
+
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            file.write(generatore.choice(forme)(generatore) + generatore.choice(separatori))
+    return scrivi
+
+
+# (folder, description, writer, kind): a regular file is compared with every
+# tool, one of "numeri" with the programs that read numbers rather than lines
+# (several a line, CRLF: datamash refuses it, awk takes a line's first field),
+# a hostile one (False) with the >> loop only.
 INGRESSI = [
     ("1000000", "1,000,000 numbers %.6f", numeri_casuali(1_000_000), True),
     ("10000000", "10,000,000 numbers %.6f", numeri_casuali(10_000_000), True),
@@ -98,6 +135,13 @@ INGRESSI = [
      formattati(3_000_000, b"%.17g\n", lambda g: g.random()), True),
     ("e18", "3,000,000 numbers %.18e between -1000 and 1000 (numpy's savetxt)",
      formattati(3_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), True),
+    ("e15", "3,000,000 numbers %.15e, decimal exponents over -300..300",
+     formattati(3_000_000, b"%.15e\n",
+                lambda g: g.choice((-1, 1)) * g.uniform(1, 10) * 10.0 ** g.randint(-300, 300)),
+     True),
+    ("breve", "3,000,000 shortest round-trip texts over 1e-8..1e8", brevi(3_000_000), True),
+    ("misto", "3,000,000 numbers of every notation, with tabs and CRLF", misti(3_000_000),
+     "numeri"),
     ("uni", "50,000,000 numbers 1, one blank after each", ripeti(b"", b"1 ", 50_000_000, b""),
      False),
 ]
@@ -141,6 +185,7 @@ def main():
     parametri = argparse.ArgumentParser(description=__doc__)
     parametri.add_argument("--media", required=True)
     parametri.add_argument("--estrazione", required=True)
+    parametri.add_argument("--from-chars", help="the whole-file std::from_chars baseline")
     parametri.add_argument("--dati", required=True)
     parametri.add_argument("--giri", type=int, default=7, help="rounds on regular files")
     parametri.add_argument("--giri-ostili", type=int, default=5, help="rounds on hostile files")
@@ -151,6 +196,8 @@ def main():
     media = ("media", [os.path.abspath(argomenti.media)])
     estrazione = (">> loop", [os.path.abspath(argomenti.estrazione)])
     altri = []
+    if argomenti.from_chars:
+        altri.append(("from_chars", [os.path.abspath(argomenti.from_chars)]))
     if shutil.which("datamash"):
         altri.append(("datamash mean 1", ["datamash", "mean", "1"]))
     if shutil.which("mawk"):
@@ -169,7 +216,11 @@ def main():
         cartella = os.path.abspath(os.path.join(argomenti.dati, cartella))
         file = prepara(cartella, scrivi)
         megabyte = os.path.getsize(file) / 1e6
-        strumenti = [media, estrazione] + (altri if regolare else [])
+        if regolare == "numeri":
+            scelti = [a for a in altri if a[0] == "from_chars"]
+        else:
+            scelti = altri if regolare else []
+        strumenti = [media, estrazione] + scelti
         giri = argomenti.giri if regolare else argomenti.giri_ostili
         tempi = {nome: [] for nome, _ in strumenti}
         memoria = {nome: 0 for nome, _ in strumenti}
@@ -190,6 +241,10 @@ def main():
         coppie = [m / e for m, e in zip(tempi["media"], tempi[estrazione[0]])]
         print("media / >> loop, paired by round: median %.3f, min %.3f, max %.3f"
               % (statistics.median(coppie), min(coppie), max(coppie)))
+        if "from_chars" in tempi:
+            coppie_fc = [m / f for m, f in zip(tempi["media"], tempi["from_chars"])]
+            print("media / from_chars, paired by round: median %.3f, min %.3f, max %.3f"
+                  % (statistics.median(coppie_fc), min(coppie_fc), max(coppie_fc)))
         print("%-16s %9s %9s %9s %9s  %s"
               % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
         risultati.append({"ingresso": descrizione, "megabyte": megabyte, "giri": giri,
@@ -203,7 +258,7 @@ def main():
             picco = "n/a" if memoria[nome] is None else "%.1f" % (memoria[nome] / 1024)
             if nome == "media":
                 uguale = ""
-            elif nome == estrazione[0]:
+            elif nome in (estrazione[0], "from_chars"):
                 uguale = "same" if uscite[nome] == uscite["media"] else "DIFFERENT"
             else:
                 uguale = uscite[nome].strip().splitlines()[0]

@@ -11,7 +11,7 @@ matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
 
 COLORI = {"media": "#1b7837", ">> loop": "#762a83", "datamash mean 1": "#e08214",
-          "mawk": "#2166ac"}
+          "mawk": "#2166ac", "from_chars": "#b2182b"}
 
 
 def main():
