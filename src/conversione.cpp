@@ -109,8 +109,8 @@ bool VersoLAlto(const Decimale& decimale, std::uint64_t bit) {
     e = static_cast<std::int64_t>(campo) - kBias - kBitMantissa;
   }
   Grande cifre;
-  for (int i = 0; i < decimale.quante; i += 19) {
-    const int quante = std::min(decimale.quante - i, 19);
+  for (int i = 0; i < decimale.quante; i += kCifreEsatte) {
+    const int quante = std::min(decimale.quante - i, kCifreEsatte);
     std::uint64_t scala = 1;
     for (int j = 0; j < quante; ++j) {
       scala *= 10;
@@ -143,7 +143,7 @@ bool VersoLAlto(const Decimale& decimale, std::uint64_t bit) {
 // big-integer arithmetic on all the digits says which side of it the value
 // is on. Kept out of line: it is rare, and costs about a microsecond when it
 // compares.
-[[gnu::noinline]] bool Arrotondata(const Decimale& decimale, double& numero) {
+[[gnu::noinline]] bool ArrotondaDecimaleLungo(const Decimale& decimale, double& numero) {
   // 10^(ordine - 1) <= magnitude < 10^ordine; past these bounds the answer is
   // plain, and the numbers compared stay small.
   const std::int64_t ordine = decimale.esponente + decimale.quante;
@@ -154,7 +154,7 @@ bool VersoLAlto(const Decimale& decimale, std::uint64_t bit) {
     numero = decimale.negativo ? -0.0 : 0.0;
     return true;
   }
-  const int prime = std::min(decimale.quante, 19);
+  const int prime = std::min(decimale.quante, kCifreEsatte);
   const std::uint64_t w = CifreDi(decimale, 0, prime);
   const std::int64_t q = ordine - prime;
   double basso;
@@ -180,9 +180,9 @@ bool Converti(const Decimale& decimale, double& numero) {
     numero = decimale.negativo ? -0.0 : 0.0;
     return true;
   }
-  if (!decimale.troncato && decimale.quante <= 19) {
-    return Arrotonda(decimale.negativo, CifreDi(decimale, 0, decimale.quante), decimale.esponente,
-                     numero);
+  if (!decimale.troncato && decimale.quante <= kCifreEsatte) {
+    return ArrotondaMantissa(decimale.negativo, CifreDi(decimale, 0, decimale.quante),
+                             decimale.esponente, numero);
   }
-  return Arrotondata(decimale, numero);
+  return ArrotondaDecimaleLungo(decimale, numero);
 }

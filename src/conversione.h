@@ -50,8 +50,8 @@ inline bool Esatta(bool negativo, std::uint64_t mantissa, std::int64_t esponente
 bool DaMantissa(bool negativo, std::uint64_t mantissa, std::int64_t esponente, double& numero);
 
 // The same: one exact operation where it suffices, inline; else DaMantissa.
-inline bool Arrotonda(bool negativo, std::uint64_t mantissa, std::int64_t esponente,
-                      double& numero) {
+inline bool ArrotondaMantissa(bool negativo, std::uint64_t mantissa, std::int64_t esponente,
+                              double& numero) {
   return Esatta(negativo, mantissa, esponente, numero) ||
          DaMantissa(negativo, mantissa, esponente, numero);
 }

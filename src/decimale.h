@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// Any 19 digits fit in 64 bits: a number of at most this many significant
+// digits is read as an integer mantissa and a power of ten.
+inline constexpr int kCifreEsatte = 19;
+
 // What a scan of contiguous text finds at its start: how far a number goes and,
 // when it has at most 19 digits, its value as mantissa * 10^esponente.
 struct Token {
@@ -34,13 +38,13 @@ struct Decimale {
   // only the digits dropped decide: any digit other than 0 puts x above it.
   // For x below the smallest subnormal the same holds of the one midpoint that
   // matters, 2^-1075.
-  static constexpr int kCifreMassime = 769;
+  static constexpr int kCifreConservate = 769;
 
   bool negativo = false;
-  int quante = 0;              // significant digits held in `cifre`, '0'-'9'
-  char cifre[kCifreMassime];   // left uninitialised past `quante`
-  bool troncato = false;       // a digit dropped after them was not 0
-  std::int64_t esponente = 0;  // power of ten that scales the digits
+  int quante = 0;                // significant digits held in `cifre`, '0'-'9'
+  char cifre[kCifreConservate];  // left uninitialised past `quante`
+  bool troncato = false;         // a digit dropped after them was not 0
+  std::int64_t esponente = 0;    // power of ten that scales the digits
 };
 
 #endif

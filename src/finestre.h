@@ -2,24 +2,13 @@
 // operations that an instruction set provides. Each instruction set's file
 // (finestre_sse2.cpp, finestre_avx2.cpp) includes this header inside its own
 // target region, so everything here is in an unnamed namespace: one copy for
-// each, compiled for its instructions.
-//
-// An instruction set is a class `Simd` with these static functions, where a
-// word is given by the byte after it (`dopo`) and lies in the 16 bytes before:
-//   std::uint64_t Spazi(const char* p)     which of the 64 bytes from p are blanks
-//   bool SoloSpazi(const char* p)          whether the 128 bytes from p all are
-//   Mappe MappeDi(const char* p, std::uint64_t spazi)   the window's other bitmaps
-//   unsigned Cifre(const Mappe&, const Parola&)  how many digits a plain word has
-//   std::uint64_t Intero(const char* dopo, Forma)  a plain word's digits as an integer
-//   double Reale(const char* dopo, Forma)  the same as a double, for 15 digits at most
-//   Altre AltreDi(const char* p)           the bitmaps that only other notations need
-//   std::uint64_t Lunga(const char* dopo, Forma)  a mantissa of up to 19 significant
-//                                          digits, which ends at `dopo` and lies in
-//                                          the 32 bytes before
+// each, compiled for its instructions. What the algorithm needs of an
+// instruction set is the concept InsiemeDiIstruzioni below.
 #ifndef FINESTRE_H
 #define FINESTRE_H
 
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 
@@ -67,7 +56,7 @@ struct Forma {
 // The sum and the count while windows are read: locals, so that they stay in
 // registers.
 struct Stato {
-  SommaEsatta somma;
+  SommaComeDouble somma;
   std::int64_t conteggio;
 };
 
@@ -87,6 +76,28 @@ struct Finestra {
 
 constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 
+// An instruction set: a class of static functions, where a word is given by
+// the byte after it (`dopo`) and lies in the 16 bytes before.
+template <class Simd>
+concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Mappe& mappe,
+                                       const Parola& parola, Forma forma) {
+  // Which of the 64 bytes from p are blanks; whether the 128 bytes from p all are.
+  { Simd::Spazi(p) } -> std::same_as<std::uint64_t>;
+  { Simd::SoloSpazi(p) } -> std::same_as<bool>;
+  // The window's other bitmaps, and those that only other notations need.
+  { Simd::MappeDi(p, spazi) } -> std::same_as<Mappe>;
+  { Simd::AltreDi(p) } -> std::same_as<Altre>;
+  // How many digits a plain word has.
+  { Simd::ContaCifre(mappe, parola) } -> std::same_as<unsigned>;
+  // A plain word's digits, ending at `dopo`, as an integer; the same as a
+  // double, for 15 digits at most.
+  { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
+  { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
+  // A mantissa of up to kCifreEsatte significant digits, which ends at `dopo`
+  // and lies in the 32 bytes before.
+  { Simd::ValoreLungo(p, forma) } -> std::same_as<std::uint64_t>;
+};
+
 // Every word of the window whose blanks are `spazi`.
 inline Parole ParoleDi(std::uint64_t spazi) {
   const std::uint64_t prima = (spazi << 1) | 1;  // a blank before each byte
@@ -94,7 +105,7 @@ inline Parole ParoleDi(std::uint64_t spazi) {
 }
 
 // Where the first of `parole` starts; 64 when there is none.
-inline unsigned Inizio(Parole parole) {
+inline unsigned PosizioneDellaPrima(Parole parole) {
   return parole.inizi != 0 ? static_cast<unsigned>(std::countr_zero(parole.inizi)) : 64;
 }
 
@@ -140,13 +151,13 @@ constexpr TabellaDivisori kDivisori;
 // decimal is its digits' value over a power of ten, the sign on the divisor.
 // -0 becomes +0 as an integer, which leaves a sum that is never -0 as it is.
 [[gnu::always_inline]] inline void Aggiungi(Stato& s, bool negativo, std::uint64_t intero) {
-  s.somma.Intero(ConSegno(negativo, intero));
+  s.somma.AggiungiIntero(ConSegno(negativo, intero));
   ++s.conteggio;
 }
 
 [[gnu::always_inline]] inline void Aggiungi(Stato& s, bool negativo, double cifre,
                                             unsigned decimali) {
-  s.somma.Reale(cifre / kDivisori.di[decimali][negativo]);
+  s.somma.AggiungiReale(cifre / kDivisori.di[decimali][negativo]);
   ++s.conteggio;
 }
 
@@ -155,12 +166,12 @@ constexpr TabellaDivisori kDivisori;
 // less than 4 * 10^15 (four of 15 digits fill it): with that much room left
 // in the integer sum, their total goes into it at once.
 template <class Simd>
-[[gnu::always_inline]] inline Parole Intere(const Finestra& f, Parole parole, Stato& s) {
+[[gnu::always_inline]] inline Parole LeggiIntere(const Finestra& f, Parole parole, Stato& s) {
   const auto valore = [&f](const Parola& parola) -> std::int64_t {
     const unsigned cifre = parola.dopo - parola.inizio;
-    return cifre == 1
-               ? std::int64_t{static_cast<unsigned char>(f.p[parola.inizio])} - '0'
-               : static_cast<std::int64_t>(Simd::Intero(f.p + parola.dopo, {cifre, false, 0}));
+    return cifre == 1 ? std::int64_t{static_cast<unsigned char>(f.p[parola.inizio])} - '0'
+                      : static_cast<std::int64_t>(
+                            Simd::ValoreIntero(f.p + parola.dopo, {cifre, false, 0}));
   };
   // The words taken are counted apart, then added to the count once.
   std::int64_t prese = 0;
@@ -170,7 +181,7 @@ template <class Simd>
       if (parola.dopo - parola.inizio > 15) {
         return false;
       }
-      s.somma.Intero(valore(parola));
+      s.somma.AggiungiIntero(valore(parola));
       ++prese;
       return true;
     });
@@ -184,7 +195,7 @@ template <class Simd>
       ++prese;
       return true;
     });
-    s.somma.Interi(totale);
+    s.somma.AggiungiTotale(totale);
   }
   s.conteggio += prese;
   return resto;
@@ -196,7 +207,7 @@ template <class Simd>
 // the points to the words' bits, a word's first point carries up to the blank
 // after the word and clears the bits on the way, so any further point is left
 // standing in the sum.
-inline bool Consueta(const Finestra& f, Parole parole) {
+inline bool EConsueta(const Finestra& f, Parole parole) {
   const Mappe& m = f.mappe;
   const std::uint64_t strani = ~(m.spazi | m.cifre | m.punti | m.segni) |
                                (m.segni & ~parole.inizi) | ((~m.spazi + m.punti) & m.punti);
@@ -205,20 +216,20 @@ inline bool Consueta(const Finestra& f, Parole parole) {
 
 // The words of a usual window, up to one without 1-15 digits.
 template <class Simd>
-[[gnu::always_inline]] inline Parole Consuete(const Finestra& f, Parole parole, Stato& s) {
+[[gnu::always_inline]] inline Parole LeggiConsuete(const Finestra& f, Parole parole, Stato& s) {
   return OgniParola(parole, [&](const Parola& parola) {
     const std::uint64_t punti = f.mappe.punti & parola.bit;
-    const unsigned cifre = Simd::Cifre(f.mappe, parola);
+    const unsigned cifre = Simd::ContaCifre(f.mappe, parola);
     if (cifre == 0 || cifre > 15) {
       return false;
     }
     const char* dopo = f.p + parola.dopo;
     const bool negativo = f.p[parola.inizio] == '-';
     if (punti == 0) {
-      Aggiungi(s, negativo, Simd::Intero(dopo, {cifre, false, 0}));
+      Aggiungi(s, negativo, Simd::ValoreIntero(dopo, {cifre, false, 0}));
     } else {
       const auto decimali = parola.dopo - 1 - static_cast<unsigned>(std::countr_zero(punti));
-      Aggiungi(s, negativo, Simd::Reale(dopo, {cifre, true, decimali}), decimali);
+      Aggiungi(s, negativo, Simd::ValoreReale(dopo, {cifre, true, decimali}), decimali);
     }
     return true;
   });
@@ -228,12 +239,12 @@ template <class Simd>
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
-// and Generale checks the rest, where it costs least: that there is a digit
-// before the exponent (only where no digit 1-9 is), and how many digits the
-// exponent has (which it reads anyway). Adding a bitmap to the words' bytes
-// (~spazi) carries from each word's first set bit up to the blank after the
-// word: the sum reads 0 from that bit to the word's end, but 1 at any further
-// set bit of the word.
+// and LeggiParolaGenerale checks the rest, where it costs least: that there
+// is a digit before the exponent (only where no digit 1-9 is), and how many
+// digits the exponent has (which it reads anyway). Adding a bitmap to the
+// words' bytes (~spazi) carries from each word's first set bit up to the
+// blank after the word: the sum reads 0 from that bit to the word's end, but
+// 1 at any further set bit of the word.
 struct Marcature {
   std::uint64_t scartate;       // in a word of another shape
   std::uint64_t esponenti;      // e or E
@@ -256,14 +267,14 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
           m.cifre};
 }
 
-// One word, if MarcatureDi finds it well formed, with at most 19
+// One word, if MarcatureDi finds it well formed, with at most kCifreEsatte
 // significant digits and 4 digits of exponent: its value comes from one
 // exact operation or Eisel-Lemire. False, leaving `s` alone, for any other
 // word, and for a number too large for a double, whose read the scan of one
 // token then fails.
 template <class Simd>
-[[gnu::always_inline]] inline bool Generale(const Finestra& f, const Marcature& v,
-                                            const Parola& parola, Stato& s) {
+[[gnu::always_inline]] inline bool LeggiParolaGenerale(const Finestra& f, const Marcature& v,
+                                                       const Parola& parola, Stato& s) {
   if ((v.scartate & parola.bit) != 0) {
     return false;
   }
@@ -281,7 +292,7 @@ template <class Simd>
   }
   const unsigned prima = nonZero != 0 ? static_cast<unsigned>(std::countr_zero(nonZero)) : fine;
   const unsigned significative = fine - prima - ((punto >> prima) != 0 ? 1 : 0);
-  if (significative > 19) {
+  if (significative > kCifreEsatte) {
     return false;
   }
   const unsigned decimali =
@@ -296,19 +307,19 @@ template <class Simd>
     const std::int64_t valore = ValoreDiQuattro(f.p + inizio, parola.dopo - inizio);
     scala += segno == '-' ? -valore : valore;
   }
-  const std::uint64_t intero = Simd::Lunga(f.p + fine, {significative, punto != 0, decimali});
+  const std::uint64_t intero = Simd::ValoreLungo(f.p + fine, {significative, punto != 0, decimali});
   // Eisel-Lemire inline: a call would cost the loop its registers.
   const bool negativo = f.p[parola.inizio] == '-';
   double numero;
   if (!Esatta(negativo, intero, scala, numero) && !EiselLemire(negativo, intero, scala, numero)) {
     return false;
   }
-  s.somma.Numero(numero);  // an integer within 2^53 keeps the integer sum
+  s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
   ++s.conteggio;
   return true;
 }
 
-// Where Generali stopped, and the state then.
+// Where LeggiFinestreGenerali stopped, and the state then.
 struct Lette {
   Stato stato;
   const char* p;  // a window's start, or a word that it leaves to the token scan
@@ -318,23 +329,27 @@ struct Lette {
 // Whether a window starts with a word that the plain ways take: then the
 // main loop reads it.
 template <class Simd>
-inline bool ComeLeSemplici(const Finestra& f, Parole parole) {
+inline bool IniziaSemplice(const Finestra& f, Parole parole) {
   return (f.mappe.spazi | f.mappe.cifre) == kTutti ||
-         (parole.fini != 0 && Simd::Cifre(f.mappe, PrimaDi(parole)) <= 15 && Consueta(f, parole));
+         (parole.fini != 0 && Simd::ContaCifre(f.mappe, PrimaDi(parole)) <= 15 &&
+          EConsueta(f, parole));
 }
 
-// The words from the first that no plain way took, each read by Generale,
-// window after window, up to one it refuses, to a run of blanks, or to a
-// window that starts the plain way. Out of line, and the state passed by
-// value, so that the loops over plain numbers keep it in their registers.
+// The words from the first that no plain way took, each read by
+// LeggiParolaGenerale, window after window: up to one that it refuses or
+// that is longer than a window (`fermo`), to fewer than 64 bytes left, to a
+// run of blanks, or to a window that starts the plain way. Out of line, and
+// the state passed by value, so that the loops over plain numbers keep it in
+// their registers.
 template <class Simd>
-[[gnu::noinline]] Lette Generali(Finestra f, Parole parole, const char* fine, Stato s) {
+[[gnu::noinline]] Lette LeggiFinestreGenerali(Finestra f, Parole parole, const char* fine,
+                                              Stato s) {
   Altre altre = Simd::AltreDi(f.p);
   for (;;) {
     const Marcature v = MarcatureDi(f, altre);
-    parole =
-        OgniParola(parole, [&](const Parola& parola) { return Generale<Simd>(f, v, parola, s); });
-    const unsigned dopo = Inizio(parole);
+    parole = OgniParola(
+        parole, [&](const Parola& parola) { return LeggiParolaGenerale<Simd>(f, v, parola, s); });
+    const unsigned dopo = PosizioneDellaPrima(parole);
     const char* p = f.p + dopo;
     if (parole.fini != 0 || dopo == 0) {
       return {s, p, true};
@@ -348,7 +363,7 @@ template <class Simd>
     }
     f = {p, Simd::MappeDi(p, spazi)};
     parole = ParoleDi(spazi);
-    if (ComeLeSemplici<Simd>(f, parole)) {
+    if (IniziaSemplice<Simd>(f, parole)) {
       return {s, p, false};
     }
     altre = Simd::AltreDi(p);  // next to MappeDi, for what they share
@@ -366,12 +381,12 @@ template <class Simd>
   return p;
 }
 
-// LeggiParole for one instruction set; what each way took goes into `vie`
-// when kConta.
-template <class Simd, bool kConta>
-[[gnu::always_inline]] inline const char* Finestre(const char* p, const char* fine,
-                                                   SommaEsatta& somma, std::int64_t& conteggio,
-                                                   Vie* vie) {
+// A LetturaDiParole (parole.h) with the instruction set `Simd`; what each way
+// took goes into `vie` when kConta.
+template <InsiemeDiIstruzioni Simd, bool kConta>
+[[gnu::always_inline]] inline const char* LeggiFinestre(const char* p, const char* fine,
+                                                        SommaComeDouble& somma,
+                                                        std::int64_t& conteggio, Vie* vie) {
   Stato s{somma, conteggio};
   Vie contate;  // dropped unless kConta
   while (fine - p >= 64) {
@@ -384,16 +399,16 @@ template <class Simd, bool kConta>
     Parole parole = ParoleDi(spazi);
     const std::int64_t prima = s.conteggio;
     if ((f.mappe.spazi | f.mappe.cifre) == kTutti) {
-      parole = Intere<Simd>(f, parole, s);
+      parole = LeggiIntere<Simd>(f, parole, s);
       contate.intere += s.conteggio - prima;
-    } else if (Consueta(f, parole)) {
-      parole = Consuete<Simd>(f, parole, s);
+    } else if (EConsueta(f, parole)) {
+      parole = LeggiConsuete<Simd>(f, parole, s);
       contate.consuete += s.conteggio - prima;
     }
     // The words left, in any notation, each read on its own, and so on in
     // the windows after while they do not start the plain way.
     if (parole.fini != 0) [[unlikely]] {
-      const Lette lette = Generali<Simd>(f, parole, fine, s);
+      const Lette lette = LeggiFinestreGenerali<Simd>(f, parole, fine, s);
       contate.generali += lette.stato.conteggio - s.conteggio;
       s = lette.stato;
       p = lette.p;
@@ -402,12 +417,12 @@ template <class Simd, bool kConta>
       }
       continue;
     }
-    // On from the first word not taken. One that no way took is left to the
-    // scan of one token at a time; one that goes on past the window is read
-    // by the next, which starts at it, unless it is longer than a window.
-    const unsigned dopo = Inizio(parole);
+    // Every word that ends in the window is taken. One that goes on past it
+    // is read by the next window, which starts at it, unless it started this
+    // one: longer than a window, it is left to the scan of one token.
+    const unsigned dopo = PosizioneDellaPrima(parole);
     p += dopo;
-    if (parole.fini != 0 || dopo == 0) {
+    if (dopo == 0) {
       break;
     }
   }

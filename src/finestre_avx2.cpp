@@ -129,7 +129,7 @@ struct Avx2 {
     return {spazi, Bit<kCifra>(bassi, alti), Bit<kPunto>(bassi, alti), Bit<kSegno>(bassi, alti)};
   }
 
-  static unsigned Cifre(const Mappe& mappe, const Parola& parola) {
+  static unsigned ContaCifre(const Mappe& mappe, const Parola& parola) {
     return static_cast<unsigned>(std::popcount(mappe.cifre & parola.bit));
   }
 
@@ -144,7 +144,7 @@ struct Avx2 {
     return _mm_madd_epi16(_mm_packus_epi32(quattro, quattro), _mm_set1_epi32(0x00012710));
   }
 
-  static std::uint64_t Intero(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreIntero(const char* dopo, Forma forma) {
     const __m128i otto = Otto(dopo, forma);
     const auto alte = static_cast<std::uint32_t>(_mm_cvtsi128_si32(otto));
     const auto basse = static_cast<std::uint32_t>(_mm_extract_epi32(otto, 1));
@@ -164,7 +164,7 @@ struct Avx2 {
   // right-aligned; the bytes before its significant digits zeroed. Four
   // integers of eight digits come out of them as above, the first of which
   // is 0 for 19 digits at most.
-  static std::uint64_t Lunga(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreLungo(const char* dopo, Forma forma) {
     const __m256i indici =
         _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
@@ -190,7 +190,7 @@ struct Avx2 {
 
   // The high eight times 10^8 plus the low eight, an integer below 2^53 for
   // at most 15 digits, comes exact from one fused multiply-add.
-  static double Reale(const char* dopo, Forma forma) {
+  static double ValoreReale(const char* dopo, Forma forma) {
     const __m128d due = _mm_cvtepi32_pd(Otto(dopo, forma));
     return _mm_cvtsd_f64(_mm_fmadd_sd(due, _mm_set_sd(1e8), _mm_unpackhi_pd(due, due)));
   }
@@ -198,10 +198,10 @@ struct Avx2 {
 
 }  // namespace
 
-const char* FinestreAvx2(const char* p, const char* fine, SommaEsatta& somma,
-                         std::int64_t& conteggio, Vie* vie) {
-  return vie == nullptr ? Finestre<Avx2, false>(p, fine, somma, conteggio, nullptr)
-                        : Finestre<Avx2, true>(p, fine, somma, conteggio, vie);
+const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
+                              std::int64_t& conteggio, Vie* vie) {
+  return vie == nullptr ? LeggiFinestre<Avx2, false>(p, fine, somma, conteggio, nullptr)
+                        : LeggiFinestre<Avx2, true>(p, fine, somma, conteggio, vie);
 }
 
 #if defined(__clang__)

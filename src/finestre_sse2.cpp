@@ -65,7 +65,7 @@ struct Sse2 {
 
   // Without a popcount instruction: the word's length less its sign and its
   // point.
-  static unsigned Cifre(const Mappe& mappe, const Parola& parola) {
+  static unsigned ContaCifre(const Mappe& mappe, const Parola& parola) {
     const auto segno = static_cast<unsigned>(mappe.segni >> parola.inizio) & 1;
     const bool punto = (mappe.punti & parola.bit) != 0;
     return parola.dopo - parola.inizio - segno - punto;
@@ -100,13 +100,13 @@ struct Sse2 {
 
   // Right-aligned: the last digit in byte 15. The digits before the point
   // move one byte on, over it.
-  static std::uint64_t Intero(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreIntero(const char* dopo, Forma forma) {
     return Sedici(dopo, forma.punto ? 16 - forma.decimali : 0, forma.cifre);
   }
 
   // The last 16 significant digits, then those before them, each piece as
   // above; the point may lie in either, or before both.
-  static std::uint64_t Lunga(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreLungo(const char* dopo, Forma forma) {
     const auto spostati = [&forma](unsigned byte) {  // of the `byte` before the piece's end
       return forma.punto && forma.decimali < byte ? std::min(byte - forma.decimali, 16U) : 0U;
     };
@@ -132,17 +132,17 @@ struct Sse2 {
     return altre;
   }
 
-  static double Reale(const char* dopo, Forma forma) {
-    return static_cast<double>(Intero(dopo, forma));
+  static double ValoreReale(const char* dopo, Forma forma) {
+    return static_cast<double>(ValoreIntero(dopo, forma));
   }
 };
 
 }  // namespace
 
-const char* FinestreSse2(const char* p, const char* fine, SommaEsatta& somma,
-                         std::int64_t& conteggio, Vie* vie) {
-  return vie == nullptr ? Finestre<Sse2, false>(p, fine, somma, conteggio, nullptr)
-                        : Finestre<Sse2, true>(p, fine, somma, conteggio, vie);
+const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
+                              std::int64_t& conteggio, Vie* vie) {
+  return vie == nullptr ? LeggiFinestre<Sse2, false>(p, fine, somma, conteggio, nullptr)
+                        : LeggiFinestre<Sse2, true>(p, fine, somma, conteggio, vie);
 }
 
 #endif

@@ -19,7 +19,7 @@ Lettura LettoreNumeri::LeggiTutti() {
   // a time: near the block's end and for whatever the windows leave. The
   // windows take the sum and the count by reference (and keep copies in
   // registers while they read); long tokens and refills are out of line.
-  SommaEsatta somma;
+  SommaComeDouble somma;
   std::int64_t conteggio = 0;
   const char* p = blocchi_.Inizio();
   const char* fine = blocchi_.Fine();
@@ -33,15 +33,15 @@ Lettura LettoreNumeri::LeggiTutti() {
     // A number that reaches the block's end may go on in the next block.
     if (dopo != fine && token.valido && token.esatto) [[likely]] {
       if (token.esponente == 0 && token.mantissa <= kMantissaEsatta) {
-        somma.Intero(ConSegno(token.negativo, token.mantissa));
+        somma.AggiungiIntero(ConSegno(token.negativo, token.mantissa));
         ++conteggio;
         p = dopo;
         continue;
       }
       // A number too large is left to the slow path, which fails the read.
       double numero;
-      if (Arrotonda(token.negativo, token.mantissa, token.esponente, numero)) {
-        somma.Reale(numero);
+      if (ArrotondaMantissa(token.negativo, token.mantissa, token.esponente, numero)) {
+        somma.AggiungiReale(numero);
         ++conteggio;
         p = dopo;
         continue;
@@ -61,7 +61,7 @@ Lettura LettoreNumeri::LeggiTutti() {
       break;
     }
     fine = blocchi_.Fine();
-    somma.Numero(numero);  // most often a number cut by the block's end
+    somma.AggiungiNumero(numero);  // most often a number cut by the block's end
     ++conteggio;
   }
   blocchi_.Chiudi();

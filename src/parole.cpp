@@ -31,8 +31,8 @@ bool ConAvx2() {
 constexpr Implementazione kImplementazioni[] = {
     {Percorso::kPortabile, "portabile", Sempre, nullptr},
 #if MEDIA_SSE2
-    {Percorso::kSse2, "SSE2", Sempre, FinestreSse2},
-    {Percorso::kAvx2, "AVX2", ConAvx2, FinestreAvx2},
+    {Percorso::kSse2, "SSE2", Sempre, LeggiFinestreSse2},
+    {Percorso::kAvx2, "AVX2", ConAvx2, LeggiFinestreAvx2},
 #endif
 };
 

@@ -44,7 +44,7 @@ struct Vie {
 // it stopped: at a word that it leaves to the scan of one token (more
 // digits, junk, a word longer than a window), or where fewer than 64 bytes
 // are left.
-using LetturaDiParole = const char* (*)(const char* p, const char* fine, SommaEsatta& somma,
+using LetturaDiParole = const char* (*)(const char* p, const char* fine, SommaComeDouble& somma,
                                         std::int64_t& conteggio, Vie* vie);
 
 // How `percorso` reads words; null for kPortabile, which reads none.

@@ -62,7 +62,7 @@ const char* ScansioneNumero::CifreIntere(const char* p) {
       ++p;
     }
   }
-  for (; Cifra09(*p) && decimale_.quante < Decimale::kCifreMassime; ++p) {
+  for (; Cifra09(*p) && decimale_.quante < Decimale::kCifreConservate; ++p) {
     decimale_.cifre[decimale_.quante++] = *p;
   }
   const char* oltre = p;
@@ -81,7 +81,7 @@ const char* ScansioneNumero::CifreDecimali(const char* p) {
       ++p;
     }
   }
-  for (; Cifra09(*p) && decimale_.quante < Decimale::kCifreMassime; ++p) {
+  for (; Cifra09(*p) && decimale_.quante < Decimale::kCifreConservate; ++p) {
     decimale_.cifre[decimale_.quante++] = *p;
   }
   decimale_.esponente -= p - tenute;

@@ -85,7 +85,6 @@ inline const char* LeggiCifre(const char* p, std::uint64_t& mantissa) {
 // `inizio` that extraction would take, up to a NUL at the latest. The text
 // must be readable for eight bytes past that NUL.
 inline Token Scandisci(const char* inizio) {
-  constexpr std::ptrdiff_t kCifreMassime = 19;  // any 19 digits fit in 64 bits
   Token token{0, false, false, true, 0, 0};
   const char* p = inizio;
   if (*p == '+' || *p == '-') {
@@ -102,9 +101,9 @@ inline Token Scandisci(const char* inizio) {
     cifre += p - decimali;
     // Bounded, so that adding the exponent below cannot overflow; a longer
     // fraction is not exact anyway.
-    token.esponente = -static_cast<int>(std::min(p - decimali, kCifreMassime + 1));
+    token.esponente = -static_cast<int>(std::min(p - decimali, std::ptrdiff_t{kCifreEsatte} + 1));
   }
-  token.esatto = cifre <= kCifreMassime;
+  token.esatto = cifre <= kCifreEsatte;
   token.valido = cifre > 0;
   if (token.valido && (*p == 'e' || *p == 'E')) {
     ++p;

@@ -15,12 +15,12 @@
 #endif
 
 #if MEDIA_SSE2
-// LeggiParole for one instruction set (finestre_sse2.cpp, finestre_avx2.cpp),
+// A LetturaDiParole for each instruction set (finestre_sse2.cpp, finestre_avx2.cpp),
 // counting in `vie` unless it is null.
-const char* FinestreSse2(const char* p, const char* fine, SommaEsatta& somma,
-                         std::int64_t& conteggio, Vie* vie);
-const char* FinestreAvx2(const char* p, const char* fine, SommaEsatta& somma,
-                         std::int64_t& conteggio, Vie* vie);
+const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
+                              std::int64_t& conteggio, Vie* vie);
+const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
+                              std::int64_t& conteggio, Vie* vie);
 #endif
 
 #endif

@@ -11,10 +11,10 @@
 // 64-bit integer sum holds the same value, and costs a cycle instead of a
 // floating-point addition's latency. The first number or partial sum outside
 // that turns it into a double sum for good, from the exact value so far.
-class SommaEsatta {
+class SommaComeDouble {
  public:
   // `intero` within 2^53 in magnitude.
-  void Intero(std::int64_t intero) {
+  void AggiungiIntero(std::int64_t intero) {
     if (interi_) {
       const std::int64_t nuova = intera_ + intero;
       if (nuova >= -kLimite && nuova <= kLimite) {
@@ -27,15 +27,15 @@ class SommaEsatta {
   }
 
   // Any number: one that is an integer within 2^53 keeps an integer sum.
-  void Numero(double numero) {
+  void AggiungiNumero(double numero) {
     if (interi_ && numero >= -kLimite && numero <= kLimite && numero == std::trunc(numero)) {
-      Intero(static_cast<std::int64_t>(numero));
+      AggiungiIntero(static_cast<std::int64_t>(numero));
     } else {
-      Reale(numero);
+      AggiungiReale(numero);
     }
   }
 
-  void Reale(double numero) {
+  void AggiungiReale(double numero) {
     if (interi_) {
       PassaAiReali();
     }
@@ -49,7 +49,7 @@ class SommaEsatta {
   // Adds the total of integers that are all from 0 to `Margine()`, and whose
   // total is too: each partial sum lies between the sum before and after, so
   // adding them one at a time gives the same.
-  void Interi(std::int64_t totale) { intera_ += totale; }
+  void AggiungiTotale(std::int64_t totale) { intera_ += totale; }
 
   double Totale() const { return interi_ ? static_cast<double>(intera_) : reale_; }
 

@@ -40,7 +40,7 @@ Esito Leggi(Percorso percorso, const std::string& testo) {
   const std::string memoria = std::string(32, ' ') + testo + std::string(32, '\0');
   const char* inizio = memoria.data() + 32;
   const char* fine = inizio + testo.size();
-  SommaEsatta somma;
+  SommaComeDouble somma;
   Esito esito{};
   const char* fermo =
       LetturaPer(percorso)(inizio, fine, somma, esito.lettura.conteggio, &esito.vie);

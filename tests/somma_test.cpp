@@ -11,28 +11,28 @@ namespace {
 
 constexpr std::int64_t kLimite = std::int64_t{1} << 53;
 
-TEST(SommaEsatta, UnDoppioInteroTieneLaSommaIntera) {
-  SommaEsatta somma;
-  somma.Numero(3.0);
-  somma.Numero(-0.0);
-  somma.Intero(-1);
+TEST(SommaComeDouble, UnDoppioInteroTieneLaSommaIntera) {
+  SommaComeDouble somma;
+  somma.AggiungiNumero(3.0);
+  somma.AggiungiNumero(-0.0);
+  somma.AggiungiIntero(-1);
   EXPECT_EQ(somma.Margine(), kLimite - 2);
-  somma.Numero(0.5);
+  somma.AggiungiNumero(0.5);
   EXPECT_EQ(somma.Margine(), 0);
   EXPECT_EQ(somma.Totale(), 2.5);
 }
 
-TEST(SommaEsatta, PassaAiRealiFuoriDaiLimiti) {
+TEST(SommaComeDouble, PassaAiRealiFuoriDaiLimiti) {
   constexpr double kInfinito = std::numeric_limits<double>::infinity();
   for (const double numero : {0x1p53 + 2, -0x1p53 - 2, 1e300, kInfinito, -kInfinito,
                               std::numeric_limits<double>::quiet_NaN()}) {
-    SommaEsatta somma;
-    somma.Numero(numero);
+    SommaComeDouble somma;
+    somma.AggiungiNumero(numero);
     EXPECT_EQ(somma.Margine(), 0) << numero;
   }
-  SommaEsatta somma;
-  somma.Numero(0x1p53);
-  somma.Numero(-0x1p53);
+  SommaComeDouble somma;
+  somma.AggiungiNumero(0x1p53);
+  somma.AggiungiNumero(-0x1p53);
   EXPECT_EQ(somma.Margine(), kLimite);
 }
 
