@@ -59,9 +59,9 @@ def main():
     aiuto = os.path.abspath(argomenti.percorso)
 
     os.makedirs(argomenti.dati, exist_ok=True)
-    percorsi = [nome for nome in ("portabile", "SSE2", "AVX2")
-                if subprocess.run([aiuto, nome], cwd=argomenti.dati,
-                                  capture_output=True).returncode != 2]
+    # The ways this machine can run, by the names the library gives them.
+    percorsi = subprocess.run([aiuto], capture_output=True, text=True,
+                              check=True).stdout.split()
     # A one-number file's instructions: start-up and exit, taken off each count.
     vuoto = os.path.join(argomenti.dati, "vuoto")
     prepara(vuoto, lambda file: file.write(b"1"))

@@ -1,6 +1,7 @@
-// media with the way of reading words given on the command line (portabile,
-// SSE2, AVX2), for counting each way's instructions: the file stream set up
-// as media sets it up; prints the count of numbers read and their mean.
+// media with the way of reading words given on the command line, for
+// counting each way's instructions: the file stream set up as media sets it
+// up; prints the count of numbers read and their mean. Without an argument,
+// prints the name of each way this machine can run, one a line.
 #include <fstream>
 #include <iostream>
 #include <string_view>
@@ -9,7 +10,15 @@
 #include "parole.h"
 
 int main(int argc, char** argv) {
-  const std::string_view nome = argc > 1 ? argv[1] : "";
+  if (argc < 2) {
+    for (const Percorso percorso : kPercorsi) {
+      if (PercorsoDisponibile(percorso)) {
+        std::cout << NomeDelPercorso(percorso) << "\n";
+      }
+    }
+    return 0;
+  }
+  const std::string_view nome = argv[1];
   for (const Percorso percorso : kPercorsi) {
     if (NomeDelPercorso(percorso) != nome) {
       continue;
@@ -28,6 +37,6 @@ int main(int argc, char** argv) {
               << std::endl;
     return 0;
   }
-  std::cerr << "usage: media_percorso portabile|SSE2|AVX2" << std::endl;
+  std::cerr << "usage: media_percorso [way]; without one, lists the ways" << std::endl;
   return 2;
 }

@@ -1,8 +1,8 @@
-// The windows with AVX2, BMI1, BMI2, POPCNT and FMA, where the processor has
-// them: 32-byte vectors, and SSSE3/SSE4.1 for the digits. Everything defined
-// in the target region below, the algorithm included, may use them; what is
-// included before it is compiled for every x86-64, since the linker may keep
-// an inline function's copy from any file.
+// The windows with AVX2 and the instructions listed below with it, where the
+// processor has them: 32-byte vectors, and SSSE3/SSE4.1 for the digits.
+// Everything defined in the target region below, the algorithm included, may
+// use them; what is included before it is compiled for every x86-64, since
+// the linker may keep an inline function's copy from any file.
 #include "simd.h"
 
 #if MEDIA_SSE2
@@ -18,12 +18,30 @@
 #include "scansione.h"
 #include "somma.h"
 
+// What these windows need of the processor, written once: `primo` is given
+// the first instruction set and `poi` each other. The target region is
+// compiled for them all, and runs only where the processor has them all.
+#define MEDIA_AVX2_CON(primo, poi) primo(avx2) poi(bmi) poi(bmi2) poi(popcnt) poi(fma)
+#define MEDIA_NOME(nome) #nome
+#define MEDIA_E_NOME(nome) "," #nome
+#define MEDIA_HA(nome) __builtin_cpu_supports(#nome)
+#define MEDIA_E_HA(nome) &&__builtin_cpu_supports(#nome)
+#define MEDIA_OBIETTIVO MEDIA_AVX2_CON(MEDIA_NOME, MEDIA_E_NOME)  // "avx2,bmi,..."
+
+bool ProcessoreConAvx2() {
+  __builtin_cpu_init();
+  return MEDIA_AVX2_CON(MEDIA_HA, MEDIA_E_HA);
+}
+
 #if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2,bmi,bmi2,popcnt,fma"))), \
-                             apply_to = function)
+#pragma clang attribute push(__attribute__((target(MEDIA_OBIETTIVO))), apply_to = function)
 #else
+// GCC's pragma takes no macro: _Pragma is given its text, made by expanding
+// the macro first.
+#define MEDIA_PRAGMA(testo) _Pragma(#testo)
+#define MEDIA_PRAGMA_OBIETTIVO(obiettivo) MEDIA_PRAGMA(GCC target(obiettivo))
 #pragma GCC push_options
-#pragma GCC target("avx2,bmi,bmi2,popcnt,fma")
+MEDIA_PRAGMA_OBIETTIVO(MEDIA_OBIETTIVO)
 #endif
 
 #include "finestre.h"
@@ -195,6 +213,7 @@ struct Avx2 {
     return _mm_cvtsd_f64(_mm_fmadd_sd(due, _mm_set_sd(1e8), _mm_unpackhi_pd(due, due)));
   }
 };
+static_assert(InsiemeDiIstruzioni<Avx2>);
 
 }  // namespace
 

@@ -136,6 +136,7 @@ struct Sse2 {
     return static_cast<double>(ValoreIntero(dopo, forma));
   }
 };
+static_assert(InsiemeDiIstruzioni<Sse2>);
 
 }  // namespace
 

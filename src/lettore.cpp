@@ -68,11 +68,12 @@ Lettura LettoreNumeri::LeggiTutti() {
   return {conteggio, somma.Totale()};
 }
 
-// Everything else, from the token's start: numbers that cross into the next
-// blocks, that have many digits or an exponent past the exact range, and
-// tokens that are not numbers. The scan keeps what it needs of the token in
-// bounded state, so each block is scanned once and then replaced. Returns
-// where the number ends, or null when the read fails.
+// Everything else, from the token's start: a number that reaches the block's
+// end (it may go on in the next blocks), one of more than kCifreEsatte
+// digits, one too large for a double (whose read then fails), and a token
+// that is not a number. The scan keeps what it needs of the token in bounded
+// state, so each block is scanned once and then replaced. Returns where the
+// number ends, or null when the read fails.
 const char* LettoreNumeri::LeggiLungo(const char* p, double& numero) {
   ScansioneNumero scansione;
   for (;;) {

@@ -7,6 +7,16 @@
 
 #include "simd.h"
 
+#if MEDIA_SSE2
+// Each instruction set's file (finestre_sse2.cpp, finestre_avx2.cpp): a
+// LetturaDiParole, and for AVX2 whether the processor has what it needs.
+const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
+                              std::int64_t& conteggio, Vie* vie);
+const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
+                              std::int64_t& conteggio, Vie* vie);
+bool ProcessoreConAvx2();
+#endif
+
 namespace {
 
 struct Implementazione {
@@ -18,21 +28,12 @@ struct Implementazione {
 
 bool Sempre() { return true; }
 
-#if MEDIA_SSE2
-bool ConAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-         __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-         __builtin_cpu_supports("fma");
-}
-#endif
-
 // Narrowest first: the best a machine can run is the last it can.
 constexpr Implementazione kImplementazioni[] = {
     {Percorso::kPortabile, "portabile", Sempre, nullptr},
 #if MEDIA_SSE2
     {Percorso::kSse2, "SSE2", Sempre, LeggiFinestreSse2},
-    {Percorso::kAvx2, "AVX2", ConAvx2, LeggiFinestreAvx2},
+    {Percorso::kAvx2, "AVX2", ProcessoreConAvx2, LeggiFinestreAvx2},
 #endif
 };
 

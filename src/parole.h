@@ -1,6 +1,6 @@
 // Words read 64 bytes at a time, where the machine has SSE2 (every x86-64
-// does) or AVX2 (with BMI1, BMI2, POPCNT and FMA): the fast path for files
-// of plain numbers.
+// does) or AVX2 (with the instructions that finestre_avx2.cpp lists): the
+// fast path for files of plain numbers.
 #ifndef PAROLE_H
 #define PAROLE_H
 
