@@ -1,5 +1,7 @@
 // Entry point: prints the mean of the numbers in numeri.txt, in the current
-// working directory, or the reason it could not be computed.
+// working directory, or the reason it could not be computed. Exits with 1 when
+// standard output could not take its lines (a full disk, a closed
+// descriptor), so that a script does not go on with an empty result.
 #include <iostream>
 #include <string>
 
@@ -18,5 +20,5 @@ int main() {
     std::cerr << "Errore indefinito" << std::endl;
   }
   std::cout << "Fine esecuzione" << std::endl;
-  return 0;
+  return std::cout.good() ? 0 : 1;
 }

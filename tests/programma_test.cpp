@@ -122,6 +122,62 @@ TEST(ProgrammaEccezioneIgnota, ScriveErroreIndefinito) {
   EXPECT_EQ(esito.stato, 0);
 }
 
+// Standard output that cannot take a line, a full device or a descriptor
+// closed before the program starts: the status is 1, whatever the outcome,
+// and standard error is unchanged. A failure on standard error alone changes
+// nothing.
+struct CasoUscitaPerduta {
+  const char* nome;
+  std::string programma;
+  Fixture fixture;
+  std::string contenuto;
+  std::string redirezione;  // of the program's streams, as sh writes it
+  std::string uscita;
+  std::string errori;
+  int stato;
+};
+
+class ProgrammaUscitaPerduta : public testing::TestWithParam<CasoUscitaPerduta> {};
+
+TEST_P(ProgrammaUscitaPerduta, StatoDiUscita) {
+  const CasoUscitaPerduta& caso = GetParam();
+  const CartellaTemporanea cartella;
+  Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
+  std::vector<std::string> comando = {"/bin/sh", "-c", "exec \"$@\" " + caso.redirezione, "sh"};
+  const std::vector<std::string> programma = ComandoPer(caso.programma);
+  comando.insert(comando.end(), programma.begin(), programma.end());
+
+  const Esito esito = Esegui(comando, cartella.Dove());
+
+  EXPECT_EQ(esito.uscita, caso.uscita);
+  EXPECT_EQ(esito.errori, caso.errori);
+  EXPECT_EQ(esito.stato, caso.stato);
+}
+
+const std::string kErrore1 = "Errore n. 1 (Errore nell'apertura del file: numeri.txt)\n";
+const std::string kErrore2 = "Errore n. 2 (File numeri.txt vuoto)\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casi, ProgrammaUscitaPerduta,
+    testing::Values(CasoUscitaPerduta{"MediaSuDispositivoPieno", kProgramma, Fixture::kFile,
+                                      "2 3\n", "> /dev/full", "", "", 1},
+                    CasoUscitaPerduta{"MediaConUscitaChiusa", kProgramma, Fixture::kFile, "2 3\n",
+                                      ">&-", "", "", 1},
+                    CasoUscitaPerduta{"FileVuotoSuDispositivoPieno", kProgramma, Fixture::kFile, "",
+                                      "> /dev/full", "", kErrore2, 1},
+                    CasoUscitaPerduta{"FileAssenteConUscitaChiusa", kProgramma, Fixture::kAssente,
+                                      "", ">&-", "", kErrore1, 1},
+                    CasoUscitaPerduta{"IndefinitoSuDispositivoPieno", MEDIA_PROGRAMMA_INDEFINITO,
+                                      Fixture::kAssente, "", "> /dev/full", "",
+                                      "Errore indefinito\n", 1},
+                    CasoUscitaPerduta{"IndefinitoConUscitaChiusa", MEDIA_PROGRAMMA_INDEFINITO,
+                                      Fixture::kAssente, "", ">&-", "", "Errore indefinito\n", 1},
+                    CasoUscitaPerduta{"ErroriSuDispositivoPieno", kProgramma, Fixture::kFile, "",
+                                      "2> /dev/full", kFine, "", 0},
+                    CasoUscitaPerduta{"ErroriChiusi", kProgramma, Fixture::kFile, "2 3\n", "2>&-",
+                                      kSuccesso + "2.5\n" + kFine, "", 0}),
+    NomeDelCaso());
+
 // Writes "1", `zeri` zeros, then "e-<zeri> 3" to `fd`: the numbers 1 and 3.
 int ScriviNumeroEnorme(int fd, std::size_t zeri) {
   const std::string blocco(1 << 20, '0');
