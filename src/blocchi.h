@@ -14,7 +14,11 @@
 // Bytes come through the stream buffer's own buffer, which each read of the
 // file fills once: a stream with no buffer is read a byte at a time. Reading
 // ahead never costs a result: an I/O error met there is reported (badbit)
-// only when the bytes before it are used up and more are needed.
+// only when the bytes before it are used up and more are needed. A read that
+// the file system fails whole, returning none of the bytes before a fault
+// (as network and FUSE file systems may), loses them all: a file stream's
+// buffer, and so the size of its reads, is fixed once the file is open, so
+// no smaller read can be asked for in its place.
 //
 // The bytes of a block are followed by a NUL and padding, so that 32 bytes
 // can be loaded from any position up to that NUL: scans stop at it without

@@ -230,13 +230,17 @@ TEST(ProgrammaMemoria, NumeroDi100MBSottoUnLimiteDiMemoria) {
 
 // Reads of the file fail with EIO from byte `da` on (the preloaded shim). The
 // bytes before it arrive all the same; the error counts only where reading
-// needs bytes past them, as with extraction.
+// needs bytes past them, as with extraction. Where a read that crosses the
+// fault fails whole (`intera`), the file stream, which reads the file 128 KiB
+// at a time and cannot read less once it is open, loses that whole read: a
+// fault there counts if the bytes reading needs are in the same read.
 struct CasoGuasto {
   const char* nome;
   std::string contenuto;
   long da;
   std::string uscita;
   std::string errori;
+  bool intera = false;
 };
 
 class ProgrammaGuasto : public testing::TestWithParam<CasoGuasto> {};
@@ -254,6 +258,9 @@ TEST_P(ProgrammaGuasto, ErroreSoloOltreIBytiCheServono) {
   // option -E), not into the emulator.
   std::vector<std::string> comando = {"env", "ASAN_OPTIONS=verify_asan_link_order=0",
                                       "MEDIA_GUASTO_DA=" + std::to_string(caso.da)};
+  if (caso.intera) {
+    comando.push_back("MEDIA_GUASTO_INTERA=1");
+  }
   const std::vector<std::string> emulatore = Emulatore();
   const bool qemu =
       !emulatore.empty() && fs::path(emulatore.front()).filename().string().starts_with("qemu-");
@@ -296,7 +303,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoGuasto{"NelNumeroCheSiLegge", kFermaPrimaDelGuasto, 3, kFine, kErrore3},
         CasoGuasto{"AlPrimoByte", kFermaPrimaDelGuasto, 0, kFine, kErrore3},
         CasoGuasto{"TraINumeri", kSoloNumeri, 50000, kFine, kErrore3},
-        CasoGuasto{"TraINumeriOltreUnBlocco", kSoloNumeri, 200000, kFine, kErrore3}),
+        CasoGuasto{"TraINumeriOltreUnBlocco", kSoloNumeri, 200000, kFine, kErrore3},
+        // The first read takes bytes 0 to 131071: a fault in them fails it.
+        CasoGuasto{"InteraDopoIlPrimoBlocco", kFermaPrimaDelGuasto, 131072,
+                   kSuccesso + "1.5\n" + kFine, "", true},
+        CasoGuasto{"InteraOltreUnBlocco", kFermaPrimaDelGuasto, 200000, kSuccesso + "1.5\n" + kFine,
+                   "", true},
+        CasoGuasto{"InteraNelPrimoBlocco", kFermaPrimaDelGuasto, 131071, kFine, kErrore3, true},
+        CasoGuasto{"InteraDopoLaX100", kFermaPrimaDelGuasto, 100, kFine, kErrore3, true},
+        CasoGuasto{"InteraTraINumeri", kSoloNumeri, 50000, kFine, kErrore3, true}),
     NomeDelCaso());
 
 // A file whose reported size is smaller than its content, as every file
