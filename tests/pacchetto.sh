@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
 # Builds the packages and checks the .deb as a user would receive it: lintian
-# (no errors, no warnings), its file list, then, unpacked into a temporary
-# folder and not installed, the program run on a small numeri.txt and both
-# manual pages formatted by man.
+# (no errors, no warnings; pedantic and informational tags shown),
+# hardening-check on its program, its file list, then, unpacked into a
+# temporary folder and not installed, the program run on a small numeri.txt
+# and both manual pages formatted by man. Last, that the packages are
+# reproducible: two clones of the last commit, in other folders, built under
+# umask 022 and 002, in other time zones and locales and (with faketime) a
+# day apart, give byte-identical .deb and .tar.gz, whose directories and
+# programs are 0755 and other files 0644, owned by 0, dated by the changelog.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 cmake --workflow --preset package
 deb=$(ls build/package/media_*.deb)
-lintian --fail-on error,warning "$deb"
+tgz=$(ls build/package/media-*.tar.gz)
+lintian -EvIL +pedantic --fail-on error,warning "$deb"
 dpkg-deb -c "$deb"
 
 cartella=$(mktemp -d)
@@ -33,3 +39,79 @@ for pagina in usr/share/man/man1/media.1.gz usr/share/man/it/man1/media.1.gz; do
   fi
   echo "man -l $pagina: $(wc -l < "$cartella/pagina.txt") lines"
 done
+
+# The distribution's hardening: PIE, stack protector, RELRO, immediate
+# binding. Fortify is judged on the compile line instead: the program's
+# memcpy and memset calls either have a length the compiler proves in bounds
+# (left plain) or a destination of unknown size, so hardening-check finds no
+# protected call and says no. Control-flow protection only where the
+# distribution's flags ask for it.
+opzioni=$(grep -h '^CXX_FLAGS' build/package/src/CMakeFiles/programma.dir/flags.make)
+for opzione in -D_FORTIFY_SOURCE=2 -fstack-protector-strong; do
+  [[ "$opzioni" == *"$opzione"* ]] || { echo "the package was built without $opzione" >&2; exit 1; }
+done
+esenzioni=(--nofortify)
+if ! DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q cf-protection; then
+  esenzioni+=(--nocfprotection)
+fi
+hardening-check "${esenzioni[@]}" "$cartella/radice/usr/bin/media"
+
+# Modes as a user receives them, whatever the builder's umask.
+modi_fissi() {
+  local elenco=$1
+  if grep -v -E '^(drwxr-xr-x|-rw-r--r--|-rwxr-xr-x) (root/root|0/0) ' "$elenco" |
+    grep -v -E '/bin/media$' | grep .; then
+    echo "entries with other modes or owners than 0755 and 0644, owned by 0" >&2
+    return 1
+  fi
+  if grep -E '^-rwx' "$elenco" | grep -v -E '/bin/media$'; then
+    echo "executable entries other than the program" >&2
+    return 1
+  fi
+}
+
+# Two builds that differ in everything but the sources; SOURCE_DATE_EPOCH
+# is not set, so the time stamps come from the changelog.
+lingua=C.UTF-8
+locale -a | grep -qix 'it_IT.utf8' && lingua=it_IT.UTF-8
+piu_un_giorno=()
+if command -v faketime > /dev/null; then
+  piu_un_giorno=(faketime -f +1d)
+else
+  echo "faketime not installed: the second build runs at the same time as the first"
+fi
+(
+  umask 022
+  git clone --quiet --no-hardlinks . "$cartella/uno/media"
+  cd "$cartella/uno/media"
+  env -u SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C cmake --workflow --preset package > ../costruzione.txt
+)
+(
+  umask 002
+  git clone --quiet --no-hardlinks . "$cartella/due/un/altro/percorso"
+  cd "$cartella/due/un/altro/percorso"
+  env -u SOURCE_DATE_EPOCH TZ=Pacific/Kiritimati LC_ALL="$lingua" "${piu_un_giorno[@]}" \
+    cmake --workflow --preset package > "$cartella/due/costruzione.txt"
+)
+uno=$cartella/uno/media/build/package
+due=$cartella/due/un/altro/percorso/build/package
+data=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
+for pacchetto in "${deb#build/package/}" "${tgz#build/package/}"; do
+  cmp "$uno/$pacchetto" "$due/$pacchetto"
+  echo "$pacchetto: the same bytes from both builds ($(sha256sum < "$uno/$pacchetto" | cut -c1-16))"
+done
+dpkg-deb -c "$due/${deb#build/package/}" > "$cartella/elenco_deb.txt"
+tar --numeric-owner -tvzf "$due/${tgz#build/package/}" > "$cartella/elenco_tgz.txt"
+modi_fissi "$cartella/elenco_deb.txt"
+modi_fissi "$cartella/elenco_tgz.txt"
+giorno=$(date -u -d "@$data" '+%Y-%m-%d %H:%M')
+if grep -v -F " $giorno " "$cartella/elenco_deb.txt" "$cartella/elenco_tgz.txt"; then
+  echo "entries not dated $giorno, the changelog's date" >&2
+  exit 1
+fi
+echo "built under umask 002: directories and the program 0755, other files 0644, owner 0, dated $giorno"
+if [[ -z "$(git status --porcelain)" ]]; then
+  cmp "$deb" "$uno/${deb#build/package/}"
+  cmp "$tgz" "$uno/${tgz#build/package/}"
+  echo "and the same bytes as the packages built here"
+fi
