@@ -7,7 +7,8 @@
 # reproducible: two clones of the last commit, in other folders, built under
 # umask 022 and 002, in other time zones and locales and (with faketime) a
 # day apart, give byte-identical .deb and .tar.gz, whose directories and
-# programs are 0755 and other files 0644, owned by 0, dated by the changelog.
+# programs are 0755 and other files 0644, owned by 0, dated by the changelog;
+# a third, under umask 077, gives them too.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -93,12 +94,20 @@ fi
   env -u SOURCE_DATE_EPOCH TZ=Pacific/Kiritimati LC_ALL="$lingua" "${piu_un_giorno[@]}" \
     cmake --workflow --preset package > "$cartella/due/costruzione.txt"
 )
+(
+  umask 077
+  git clone --quiet --no-hardlinks . "$cartella/tre"
+  cd "$cartella/tre"
+  env -u SOURCE_DATE_EPOCH cmake --workflow --preset package > ../costruzione_tre.txt
+)
 uno=$cartella/uno/media/build/package
 due=$cartella/due/un/altro/percorso/build/package
+tre=$cartella/tre/build/package
 data=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 for pacchetto in "${deb#build/package/}" "${tgz#build/package/}"; do
   cmp "$uno/$pacchetto" "$due/$pacchetto"
-  echo "$pacchetto: the same bytes from both builds ($(sha256sum < "$uno/$pacchetto" | cut -c1-16))"
+  cmp "$uno/$pacchetto" "$tre/$pacchetto"
+  echo "$pacchetto: the same bytes from the three builds ($(sha256sum < "$uno/$pacchetto" | cut -c1-16))"
 done
 dpkg-deb -c "$due/${deb#build/package/}" > "$cartella/elenco_deb.txt"
 tar --numeric-owner -tvzf "$due/${tgz#build/package/}" > "$cartella/elenco_tgz.txt"
