@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plants faults in the reader one at a time and runs the tests on each.
 
-Each mutant changes one place in src/: a comparison or an operator flipped,
+Each mutant changes one place in src/ (every source file there but the
+generated tables): a comparison or an operator flipped,
 an integer constant moved by one, a condition negated, a statement dropped.
 A mutant that the tests let through is a blind spot, unless it changes
 nothing (an equivalent mutant). For each survivor the script also counts the
@@ -10,8 +11,10 @@ mutant that keeps results right but turns a fast path off shows as slower.
 
   tests/mutanti.py [--lavori N] [--file src/parole.cpp ...] [--righe 10-90]
 
-Works in copies of the tree under a temporary folder; the tree itself is
-never changed. Prints the survivors, and a tally at the end.
+Each mutant is built and ctest runs every test it lists but the slow ones,
+stopping at the first that fails. Works in copies of the tree under a
+temporary folder; the tree itself is never changed. Prints the survivors,
+and a tally at the end.
 """
 
 import argparse
@@ -25,14 +28,20 @@ from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 RADICE = Path(__file__).resolve().parent.parent
-FILE_LETTORE = [
-    "src/blocchi.cpp", "src/blocchi.h", "src/scansione.cpp", "src/scansione.h",
-    "src/decimale.h", "src/conversione.cpp", "src/conversione.h", "src/somma.h",
-    "src/spazi.h", "src/finestre.h", "src/finestre_sse2.cpp", "src/finestre_avx2.cpp",
-    "src/parole.cpp", "src/parole.h", "src/lettore.cpp", "src/lettore.h", "src/media.cpp",
-]
-TEST = ["lettore_test", "parole_test", "scansione_test", "somma_test", "media_test",
-        "programma_test", "lettore_memoria_test"]
+
+
+def FileDelLettore():
+    """Every C++ source file in src/, but those a script writes."""
+    file = []
+    for percorso in sorted((RADICE / "src").glob("*")):
+        if percorso.suffix not in (".cpp", ".h"):
+            continue
+        if "do not edit by hand" in "".join(percorso.read_text().split("\n")[:5]):
+            continue
+        file.append(str(percorso.relative_to(RADICE)))
+    return file
+
+
 SOGLIA_LENTEZZA = 1.3  # instructions over the unchanged program's
 
 # (pattern, replacement): each match is one mutant.
@@ -129,8 +138,14 @@ class Officina:
         self.Costruisci()
 
     def Costruisci(self):
-        return Esegui(["cmake", "--build", self.build, "-j2", "--target", *TEST, "programma"],
-                      self.albero)
+        return Esegui(["cmake", "--build", self.build, "-j2"], self.albero)
+
+    def Collauda(self):
+        """ctest's outcome: 0, a failure, or "tempo" if a test did not finish."""
+        esito = subprocess.run(["ctest", "--test-dir", self.build, "--label-exclude", "slow",
+                                "--stop-on-failure", "-j2", "--timeout", "120"],
+                               cwd=self.build, capture_output=True, text=True)
+        return "tempo" if "***Timeout" in esito.stdout else esito.returncode
 
     def Prova(self, percorso, indice, nuova, dati=()):
         """The outcome of one mutant, and for a survivor the instructions that
@@ -143,11 +158,9 @@ class Officina:
         try:
             if self.Costruisci() != 0:
                 return "non compila", []
-            for test in TEST:
-                esito = Esegui([self.build / "tests" / test, "--gtest_fail_fast",
-                                "--gtest_brief=1"], self.build / "tests", limite=120)
-                if esito != 0:
-                    return ("preso" if esito != "tempo" else "preso (non finisce)"), []
+            esito = self.Collauda()
+            if esito != 0:
+                return ("preso" if esito != "tempo" else "preso (non finisce)"), []
             return "sopravvive", Istruzioni(self.Programma(), dati)
         finally:
             file.write_text(originale)
@@ -161,7 +174,7 @@ class Officina:
 def main():
     argomenti = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     argomenti.add_argument("--lavori", type=int, default=max(1, (os.cpu_count() or 2) // 2))
-    argomenti.add_argument("--file", nargs="*", default=FILE_LETTORE)
+    argomenti.add_argument("--file", nargs="*", default=FileDelLettore())
     argomenti.add_argument("--righe", help="only these lines, as FROM-TO")
     argomenti.add_argument("--senza-istruzioni", action="store_true",
                            help="do not count the survivors' instructions")
