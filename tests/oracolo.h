@@ -1,5 +1,6 @@
 // The reference for LettoreNumeri: formatted stream extraction of doubles,
-// as libstdc++ implements it.
+// as libstdc++ implements it; and what the tests that read texts both ways
+// and compare share.
 #ifndef ORACOLO_H
 #define ORACOLO_H
 
@@ -155,6 +156,27 @@ inline std::vector<Percorso> PercorsiDisponibili() {
     }
   }
   return percorsi;
+}
+
+// Blocks so small that every token crosses an edge, blocks whose edges fall
+// inside the 64-byte windows that words are read in, and the default.
+inline const std::vector<std::size_t> kBlocchi = {
+    1, 2, 3, 7, 16, 70, 100, 129, LettoreNumeri::kDimensioneBlocco};
+
+// `testo` for a test's message: bytes outside printable ASCII as \xhh, and
+// no more than 200 characters.
+inline std::string Visibile(const std::string& testo) {
+  std::string risultato;
+  for (const char c : testo) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7f) {
+      risultato += c;
+    } else {
+      static const char kEsadecimali[] = "0123456789abcdef";
+      risultato += std::string("\\x") + kEsadecimali[byte >> 4] + kEsadecimali[byte & 15];
+    }
+  }
+  return risultato.size() > 200 ? risultato.substr(0, 200) + "..." : risultato;
 }
 
 #endif
