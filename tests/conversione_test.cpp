@@ -17,6 +17,7 @@
 
 #include "cifre.h"
 #include "decimale.h"
+#include "generatori.h"
 #include "oracolo.h"
 #include "potenze_di_cinque.h"
 
@@ -90,8 +91,57 @@ class Grande {
     }
     Normalizza();
   }
+  void Sottrai(const Grande& b) {  // b <= *this
+    std::uint64_t prestito = 0;
+    for (std::size_t i = 0; i < cifre_.size(); ++i) {
+      const std::uint64_t sottratto = (i < b.cifre_.size() ? b.cifre_[i] : 0) + prestito;
+      prestito = cifre_[i] < sottratto;
+      cifre_[i] = static_cast<std::uint32_t>(cifre_[i] - sottratto);
+    }
+    Normalizza();
+  }
+  // The quotient a / b rounded down, one bit at a time.
+  static Grande Quoziente(const Grande& a, const Grande& b) {
+    Grande quoziente(0);
+    Grande resto(0);
+    for (int bit = a.Bit() - 1; bit >= 0; --bit) {
+      resto.Sposta(1);
+      resto.cifre_[0] |= a.Cifra(bit);
+      quoziente.Sposta(1);
+      if (b <= resto) {
+        resto.Sottrai(b);
+        quoziente.cifre_[0] |= 1;
+      }
+    }
+    return quoziente;
+  }
+  // The `bit` leading bits: divided by a power of two, rounded down, or
+  // multiplied by one, so that the top bit is bit `bit` - 1.
+  void Taglia(int bit) {
+    if (Bit() < bit) {
+      Sposta(bit - Bit());
+    }
+    while (Bit() > bit) {
+      const int via = std::min(Bit() - bit, 31);
+      for (std::size_t i = 0; i < cifre_.size(); ++i) {
+        const std::uint64_t sopra = i + 1 < cifre_.size() ? cifre_[i + 1] : 0;
+        cifre_[i] = static_cast<std::uint32_t>(((sopra << 32) | cifre_[i]) >> via);
+      }
+      Normalizza();
+    }
+  }
+  // Bits 64 i to 64 i + 63.
+  std::uint64_t Parola(std::size_t i) const {
+    const auto cifra = [&](std::size_t j) {
+      return j < cifre_.size() ? std::uint64_t{cifre_[j]} : 0;
+    };
+    return cifra(2 * i) | cifra(2 * i + 1) << 32;
+  }
 
  private:
+  std::uint32_t Cifra(int bit) const {
+    return (cifre_[static_cast<std::size_t>(bit / 32)] >> (bit % 32)) & 1;
+  }
   void Normalizza() {
     while (cifre_.size() > 1 && cifre_.back() == 0) {
       cifre_.pop_back();
@@ -100,44 +150,32 @@ class Grande {
   std::vector<std::uint32_t> cifre_;
 };
 
-// For q >= 0 the entry is 5^q cut to its 128 leading bits: T 2^s <= 5^q <
-// (T + 1) 2^s. For q < 0 it is 2^b / 5^-q rounded down, plus one, cut to 128
-// bits: (T - 1) 2^s 5^n <= 2^b < (T + 1) 2^s 5^n, the top bit of T set.
+// Each entry as potenze_di_cinque.py defines it, from exact arithmetic: for
+// q >= 0, the 128 leading bits of 5^q, the rest cut; for q < 0, 2^b / 5^-q
+// rounded down, plus one, cut to its 128 leading bits, where
+// 2^(z-1) < 5^-q < 2^z and b = z + 127 while 5^-q < 2^64, 2z + 128 beyond.
 TEST(PotenzeDiCinque, OgniVoceConAritmeticaEsatta) {
   for (int q = kMinimoPotenze; q <= kMassimoPotenze; ++q) {
     const std::uint64_t(&voce)[2] = kPotenzeDiCinque[q - kMinimoPotenze];
     ASSERT_NE(voce[0] >> 63, 0u) << q;
-    const std::uint64_t piuUno[2] = {voce[0] + (voce[1] == ~std::uint64_t{0}), voce[1] + 1};
-    const std::uint64_t menoUno[2] = {voce[0] - (voce[1] == 0), voce[1] - 1};
-    if (q >= 0) {
-      const Grande cinque = Grande::Potenza(5, q);
-      const int s = std::max(0, cinque.Bit() - 128);
-      Grande sotto = Grande::Per(Grande(1), voce);
-      Grande sopra = Grande::Per(Grande(1), piuUno);
-      sotto.Sposta(s);
-      sopra.Sposta(s);
-      Grande esatto = cinque;
-      esatto.Sposta(std::max(0, 128 - cinque.Bit()));
-      EXPECT_TRUE(sotto <= esatto && esatto < sopra) << q;
-    } else {
-      const Grande cinque = Grande::Potenza(5, -q);
-      const int z = cinque.Bit();  // 2^(z-1) < 5^-q < 2^z
-      const int b = -q <= 27 ? z + 127 : 2 * z + 128;
-      const int s = std::max(0, b - z + 1 - 128);  // bits cut from the quotient
-      Grande sotto = Grande::Per(cinque, menoUno);
-      Grande sopra = Grande::Per(cinque, piuUno);
-      sotto.Sposta(s);
-      sopra.Sposta(s);
+    Grande attesa = Grande::Potenza(5, q >= 0 ? q : -q);
+    if (q < 0) {
+      const Grande cinque = attesa;
+      const int z = cinque.Bit();  // 5^-q is no power of two
       Grande due(1);
-      due.Sposta(b);
-      EXPECT_TRUE(sotto <= due && due < sopra) << q;
+      due.Sposta(z <= 64 ? z + 127 : 2 * z + 128);
+      attesa = Grande::Quoziente(due, cinque);
+      attesa.Aggiungi(Grande(1));
     }
+    attesa.Taglia(128);
+    EXPECT_EQ(voce[0], attesa.Parola(1)) << q;
+    EXPECT_EQ(voce[1], attesa.Parola(0)) << q;
   }
 }
 
 // The reference's value of mantissa * 10^esponente: false when it is too
 // large for a double.
-bool ConFromChars(bool negativo, std::uint64_t mantissa, int esponente, double& numero) {
+bool ConRiferimento(bool negativo, std::uint64_t mantissa, int esponente, double& numero) {
   const std::string cifre = std::to_string(mantissa);
   double valore;
   if (!ValoreDiRiferimento(cifre + "e" + std::to_string(esponente), valore)) {
@@ -150,7 +188,7 @@ bool ConFromChars(bool negativo, std::uint64_t mantissa, int esponente, double& 
 void Confronta(bool negativo, std::uint64_t mantissa, int esponente) {
   double atteso = 1;
   double letto = 2;
-  const bool finito = ConFromChars(negativo, mantissa, esponente, atteso);
+  const bool finito = ConRiferimento(negativo, mantissa, esponente, atteso);
   ASSERT_EQ(DaMantissa(negativo, mantissa, esponente, letto), finito)
       << (negativo ? "-" : "") << mantissa << "e" << esponente;
   if (finito) {
@@ -159,7 +197,7 @@ void Confronta(bool negativo, std::uint64_t mantissa, int esponente) {
   }
 }
 
-TEST(DaMantissa, ComeFromChars) {
+TEST(DaMantissa, ComeIlRiferimento) {
   std::mt19937_64 generatore(20261229);
   for (int i = 0; i < 1'000'000; ++i) {
     std::uint64_t mantissa = generatore();
@@ -230,7 +268,7 @@ void ConfrontaDecimale(bool negativo, const std::string& cifre, std::int64_t esp
 // digits), on them, one unit of the last digit either side, and with digits
 // dropped after them; and digits at random, 20 to 769 of them, across the
 // whole range and past it.
-TEST(Converti, DecimaliLunghiComeFromChars) {
+TEST(Converti, DecimaliLunghiComeIlRiferimento) {
   std::mt19937_64 generatore(20261232);
   for (int i = 0; i < 300; ++i) {
     const std::uint64_t bit = generatore() & 0x7FEFFFFFFFFFFFFF;  // finite
@@ -269,9 +307,7 @@ TEST(Converti, DecimaliLunghiComeFromChars) {
     std::string cifre(1, static_cast<char>('1' + generatore() % 9));
     const std::size_t quante =
         20 + static_cast<std::size_t>(generatore() % (i % 10 == 0 ? 750 : 30));
-    while (cifre.size() < quante) {
-      cifre += static_cast<char>('0' + generatore() % 10);
-    }
+    cifre += CifreCasuali(generatore, quante - 1);
     const auto ordine = static_cast<std::int64_t>(generatore() % 680) - 350;
     ConfrontaDecimale(generatore() % 2 == 0, cifre, ordine - static_cast<std::int64_t>(quante),
                       generatore() % 4 == 0);
