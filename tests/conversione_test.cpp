@@ -13,10 +13,12 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cifre.h"
 #include "decimale.h"
+#include "eisel_lemire.h"
 #include "generatori.h"
 #include "oracolo.h"
 #include "potenze_di_cinque.h"
@@ -173,6 +175,40 @@ TEST(PotenzeDiCinque, OgniVoceConAritmeticaEsatta) {
   }
 }
 
+// The 128-bit product, against exact arithmetic: the portable one, where
+// the compiler has no 128-bit integers, and the compiler's.
+TEST(Alta, ProdottoEsatto) {
+  std::mt19937_64 generatore(20261241);
+  const std::uint64_t kBordi[] = {0,
+                                  1,
+                                  2,
+                                  0xFFFFFFFF,
+                                  std::uint64_t{1} << 32,
+                                  0x1FFFFFFFF,
+                                  std::uint64_t{1} << 63,
+                                  0xFFFFFFFF00000000,
+                                  0x8000000080000000,
+                                  ~std::uint64_t{0} - 1,
+                                  ~std::uint64_t{0}};
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> coppie;
+  for (const std::uint64_t a : kBordi) {
+    for (const std::uint64_t b : kBordi) {
+      coppie.emplace_back(a, b);
+    }
+  }
+  for (int i = 0; i < 100000; ++i) {
+    coppie.emplace_back(generatore() >> (generatore() % 64), generatore() >> (generatore() % 64));
+  }
+  for (const auto& [a, b] : coppie) {
+    const std::uint64_t secondo[2] = {0, b};
+    const Grande prodotto = Grande::Per(Grande(a), secondo);
+    std::uint64_t bassa = 0;
+    const std::uint64_t alta = Alta(a, b, bassa);
+    ASSERT_EQ(alta, prodotto.Parola(1)) << a << " * " << b;
+    ASSERT_EQ(bassa, prodotto.Parola(0)) << a << " * " << b;
+  }
+}
+
 // The reference's value of mantissa * 10^esponente: false when it is too
 // large for a double.
 bool ConRiferimento(bool negativo, std::uint64_t mantissa, int esponente, double& numero) {
@@ -238,6 +274,63 @@ TEST(DaMantissa, AiBordi) {
   double numero = 1;
   ASSERT_TRUE(DaMantissa(true, 0, 5, numero));
   EXPECT_TRUE(std::signbit(numero) && numero == 0);
+}
+
+// Rounding up that carries into the exponent: 2^k written with 19
+// significant digits, cut or padded with zeros, and one unit of the last
+// digit either side, which is far less than half an ulp: all three read as
+// 2^k, for every power of two from the smallest subnormal up, so in every
+// binade, from below, and from the subnormals into the smallest normal.
+TEST(DaMantissa, RiportoFinoAllaPotenzaDiDue) {
+  for (int k = -1074; k <= 1023; ++k) {
+    // 2^k = cifre * 10^esponente: 2^k's digits, or 5^-k's over 10^-k.
+    std::string cifre = k >= 0 ? Moltiplica("1", 2, k) : Moltiplica("1", 5, -k);
+    int esponente = k >= 0 ? 0 : k;
+    esponente += static_cast<int>(cifre.size()) - 19;
+    cifre.resize(19, '0');
+    const std::uint64_t vicina = std::stoull(cifre);
+    for (const std::uint64_t mantissa : {vicina - 1, vicina, vicina + 1}) {
+      double numero = 0;
+      ASSERT_TRUE(DaMantissa(false, mantissa, esponente, numero)) << k;
+      EXPECT_EQ(numero, std::ldexp(1.0, k)) << mantissa << "e" << esponente;
+      Confronta(true, mantissa, esponente);
+    }
+  }
+}
+
+// Exactly halfway between two doubles, t 2^j with t odd of 54 bits, at every
+// power of ten whose products can be exact, 10^-4 to 10^23 (ties to even
+// then, not up), and one unit of the mantissa either side.
+TEST(DaMantissa, MetaEsatteAlPari) {
+  std::mt19937_64 generatore(20261240);
+  const auto bit = [](std::uint64_t n) { return 64 - std::countl_zero(n); };
+  for (int q = -4; q <= 23; ++q) {
+    std::uint64_t cinque = 1;
+    for (int i = 0; i < (q < 0 ? -q : q); ++i) {
+      cinque *= 5;
+    }
+    for (int i = 0; i < 2000; ++i) {
+      std::uint64_t mantissa;
+      if (q >= 0) {
+        // t = u 5^q, mantissa u 2^r: mantissa 10^q = t 2^(q + r).
+        const std::uint64_t minimo = (std::uint64_t{1} << 53) / cinque + 1;
+        const std::uint64_t massimo = ((std::uint64_t{1} << 54) - 1) / cinque;
+        const std::uint64_t u = (minimo + generatore() % (massimo - minimo + 1)) | 1;
+        if (u > massimo || u * cinque <= std::uint64_t{1} << 53) {
+          continue;
+        }
+        mantissa = u << (generatore() % static_cast<std::uint64_t>(65 - bit(u)));
+      } else {
+        // mantissa t 5^-q 2^r: mantissa 10^q = t 2^(r + q).
+        const std::uint64_t t = ((std::uint64_t{1} << 53) | generatore() >> 11) | 1;
+        mantissa = t * cinque;
+        mantissa <<= generatore() % static_cast<std::uint64_t>(65 - bit(mantissa));
+      }
+      Confronta(generatore() % 2 == 0, mantissa, q);
+      Confronta(false, mantissa - 1, q);
+      Confronta(false, mantissa + 1, q);
+    }
+  }
 }
 
 // A decimal of more than 19 significant digits, through Converti, against
