@@ -21,6 +21,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -140,12 +141,20 @@ class Officina:
     def Costruisci(self):
         return Esegui(["cmake", "--build", self.build, "-j2"], self.albero)
 
-    def Collauda(self):
-        """ctest's outcome: 0, a failure, or "tempo" if a test did not finish."""
-        esito = subprocess.run(["ctest", "--test-dir", self.build, "--label-exclude", "slow",
-                                "--stop-on-failure", "-j2", "--timeout", "120"],
-                               cwd=self.build, capture_output=True, text=True)
-        return "tempo" if "***Timeout" in esito.stdout else esito.returncode
+    def Collauda(self, limite=180):
+        """ctest's outcome: 0, a failure, or "tempo" if the tests did not finish
+        within `limite` seconds (a test's own TIMEOUT may be longer): then
+        ctest and the tests it started are stopped."""
+        ctest = subprocess.Popen(["ctest", "--test-dir", self.build, "--label-exclude", "slow",
+                                  "--stop-on-failure", "-j2"], cwd=self.build,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                 start_new_session=True)
+        try:
+            return ctest.wait(timeout=limite)
+        except subprocess.TimeoutExpired:
+            os.killpg(ctest.pid, signal.SIGKILL)
+            ctest.wait()
+            return "tempo"
 
     def Prova(self, percorso, indice, nuova, dati=()):
         """The outcome of one mutant, and for a survivor the instructions that
