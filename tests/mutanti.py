@@ -2,12 +2,14 @@
 """Plants faults in the reader one at a time and runs the tests on each.
 
 Each mutant changes one place in src/ (every source file there but the
-generated tables): a comparison or an operator flipped,
-an integer constant moved by one, a condition negated, a statement dropped.
-A mutant that the tests let through is a blind spot, unless it changes
-nothing (an equivalent mutant). For each survivor the script also counts the
-instructions that media takes on three small files (callgrind), so that a
-mutant that keeps results right but turns a fast path off shows as slower.
+generated tables): a comparison or an operator flipped, an integer constant
+moved by one, a condition negated, a statement dropped. A mutant that the
+tests let through is a blind spot, unless it changes nothing (an equivalent
+mutant) or lies in code that this build leaves out (an #else for another
+machine: plant those in a build for that machine). For each survivor the
+script also counts the instructions that media takes on three small files
+(callgrind), so that a mutant that keeps results right but turns a fast path
+off shows as slower.
 
   tests/mutanti.py [--lavori N] [--file src/parole.cpp ...] [--righe 10-90]
 
