@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "generatori.h"
 #include "lettore.h"
 #include "oracolo.h"
 #include "simd.h"
@@ -63,23 +64,17 @@ class Finestre : public testing::Test {
 // before its last 16 bytes: the windows then take every word of the text but
 // those in its last 64 bytes.
 std::string Testo(std::mt19937_64& generatore, bool decimali) {
-  const auto cifre = [&](std::size_t n) {
-    std::string testo;
-    for (std::size_t i = 0; i < n; ++i) {
-      testo += static_cast<char>('0' + generatore() % 10);
-    }
-    return testo;
-  };
   static const char* const kSpazi[] = {" ", "\n", "\t", "\r\n"};
   std::string testo;
   for (int i = 0; i < 20000; ++i) {
     if (decimali) {
       static const char* const kSegni[] = {"", "-", "+"};
       const std::size_t interi = generatore() % 8;
-      testo += kSegni[generatore() % 3] + cifre(interi) + "." +
-               cifre(1 + static_cast<std::size_t>(generatore() % (7 - interi / 2)));
+      testo +=
+          kSegni[generatore() % 3] + CifreCasuali(generatore, interi) + "." +
+          CifreCasuali(generatore, 1 + static_cast<std::size_t>(generatore() % (7 - interi / 2)));
     } else {
-      testo += cifre(1 + static_cast<std::size_t>(generatore() % 15));
+      testo += CifreCasuali(generatore, 1 + static_cast<std::size_t>(generatore() % 15));
     }
     testo += kSpazi[generatore() % 4];
   }
