@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Times media against the tools a user would reach for instead.
 
 Writes the input files once (always from the same seed), runs every tool on

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Draws the benchmark's figures (the JSON file that confronto.py writes) as
 an SVG chart: throughput in MB/s of each tool on each input file."""
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Counts the instructions that media takes a number, with callgrind.
 
 Writes a million numbers of each regular kind that the benchmark reads (and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Baseline for the benchmark: what media does, with numeri.txt read by
 // formatted stream extraction, one double at a time. It prints the same lines,
 // so that the benchmark can check that both read the same.

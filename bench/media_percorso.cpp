@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // media with the way of reading words given on the command line, for
 // counting each way's instructions: the file stream set up as media sets it
 // up; prints the count of numbers read and their mean. Without an argument,

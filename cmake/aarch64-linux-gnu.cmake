@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 64-bit ARM Linux, little-endian.
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(MEDIA_TRIPLETTA aarch64-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # clang with libc++, the standard library of macOS and FreeBSD, on this
 # machine. GoogleTest is built with it from /usr/src/googletest, since the
 # installed one is built for libstdc++.

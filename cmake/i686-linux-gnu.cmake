@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # 32-bit x86 Linux with the compiler's default arithmetic, x87: intermediate
 # results in 80-bit registers. What is built runs on the x86-64 machine
 # itself, through the target's dynamic loader (qemu-i386 7.2 hangs in forked

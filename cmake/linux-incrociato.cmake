@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What every cross build for Linux here shares: Debian's cross compiler for
 # MEDIA_TRIPLETTA, its libraries under /usr/MEDIA_TRIPLETTA, and qemu-user
 # (qemu-MEDIA_QEMU) to run what is built: ctest runs each test through it, and

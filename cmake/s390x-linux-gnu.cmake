@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # IBM Z Linux: 64-bit, big-endian.
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(MEDIA_TRIPLETTA s390x-linux-gnu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Windows x86-64 with MinGW-w64 (Debian's g++-mingw-w64-x86-64-posix), run
 # with wine.
 set(CMAKE_SYSTEM_NAME Windows)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "blocchi.h"
 
 #include <algorithm>

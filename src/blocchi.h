@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the reader's bytes come from: a stream, one block at a time.
 #ifndef BLOCCHI_H
 #define BLOCCHI_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // From a number's decimal record to the double that extraction would give:
 // correctly rounded; a magnitude too large for a double fails; one too small
 // gives zero or a subnormal. Nothing here depends on the global locale.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The records that the scanner makes of a number's text and the conversion
 // turns into a double.
 #ifndef DECIMALE_H

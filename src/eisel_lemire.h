@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Eisel-Lemire, inline: DaMantissa (conversione.h) for most callers, and the
 // windows' loop over long words, which keeps its registers with it inline.
 #ifndef EISEL_LEMIRE_H

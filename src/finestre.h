@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Words read 64 bytes at a time: the algorithm, written once over the few
 // operations that an instruction set provides. Each instruction set's file
 // (finestre_sse2.cpp, finestre_avx2.cpp) includes this header inside its own

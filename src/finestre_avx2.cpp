@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows with AVX2 and the instructions listed below with it, where the
 // processor has them: 32-byte vectors, and SSSE3/SSE4.1 for the digits.
 // Everything defined in the target region below, the algorithm included, may

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The windows with SSE2, which every x86-64 has.
 #include "simd.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads numbers from a stream in blocks, in fixed memory.
 #ifndef LETTORE_H
 #define LETTORE_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Mean of the numbers in a text file.
 #ifndef MEDIA_H
 #define MEDIA_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The ways of reading words that this build has, and which one this machine
 // runs.
 #include "parole.h"

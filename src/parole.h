@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Words read 64 bytes at a time, where the machine has SSE2 (every x86-64
 // does) or AVX2 (with the instructions that finestre_avx2.cpp lists): the
 // fast path for files of plain numbers.

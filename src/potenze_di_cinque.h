@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 5^q for q from -342 to 308, 128 bits each as {high, low} halves.
 // Written by potenze_di_cinque.py, which says how; do not edit by hand.
 #ifndef POTENZE_DI_CINQUE_H

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Writes potenze_di_cinque.h: 5^q for q from -342 to 308 as 128-bit numbers.
 
 For q >= 0: the 128 leading bits of 5^q, cut (truncated). For q < 0: the
@@ -31,6 +32,7 @@ def potenza(q):
 
 
 def main():
+    print("// SPDX-License-Identifier: MIT")
     print("// 5^q for q from %d to %d, 128 bits each as {high, low} halves." % (MINIMO, MASSIMO))
     print("// Written by potenze_di_cinque.py, which says how; do not edit by hand.")
     print("#ifndef POTENZE_DI_CINQUE_H")

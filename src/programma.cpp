@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entry point: prints the mean of the numbers in numeri.txt, in the current
 // working directory, or the reason it could not be computed. Exits with 1 when
 // standard output could not take its lines (a full disk, a closed

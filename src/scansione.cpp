@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "scansione.h"
 
 const char* ScansioneNumero::Continua(const char* p) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The grammar of formatted extraction of a double (GCC's standard library, the
 // classic locale): where a number's text starts, where it ends, and whether
 // it makes a number.

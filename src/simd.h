@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether this build has vector instructions: the switch that the windows'
 // files and the blanks' fast path go by.
 #ifndef SIMD_H

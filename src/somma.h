@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A running sum with the bits of a double sum, at integer speed where it can.
 #ifndef SOMMA_H
 #define SOMMA_H

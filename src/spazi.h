@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // White space of the classic locale, a byte at a time or sixteen.
 #ifndef SPAZI_H
 #define SPAZI_H

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Decimal numbers of any length for the tests, as strings of digits.
 #ifndef CIFRE_H
 #define CIFRE_H

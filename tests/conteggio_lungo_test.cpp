@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // More numbers than a signed 32-bit count, the count of a plain extraction
 // loop, can hold (2^31 + 1), fed through a named pipe so that nothing is
 // written to disk. Slow: labelled apart from the default run.

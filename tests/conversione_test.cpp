@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of a decimal to a double: Eisel-Lemire's table checked
 // entry by entry with exact arithmetic, and its rounding, and that of the
 // exact path for more digits, against the tests' reference conversion

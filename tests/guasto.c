@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* Preloaded into a program (LD_PRELOAD), makes its reads of regular files
  * fail with EIO from byte MEDIA_GUASTO_DA of the file on, as a bad sector
  * would: a read that crosses that byte is cut short there, and reads from it

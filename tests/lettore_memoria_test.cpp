@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader's memory does not grow with a number's length: a single number
 // of 64 MiB of digits, made on the fly, is read with no allocation beyond the
 // reader's own fixed block. Every allocation of this program is counted, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The differential of the grammar: LettoreNumeri against stream extraction,
 // the behaviour it must match, with the same count and bit-identical sums on
 // the hard tokens and on random texts and numbers, in blocks so small that

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Every line the program can print must appear, word for word, in each
 # manual page given: the lines are taken from real runs of the program, so
 # that the pages cannot drift from it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Stand-in for the mean computation, linked with the real entry point in a
 // test build: it fails with an exception that is not a TipoErrore.
 #include <new>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: MIT
 """Plants faults in the reader one at a time and runs the tests on each.
 
 Each mutant changes one place in src/ (every source file there but the

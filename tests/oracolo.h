@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reference for LettoreNumeri: formatted stream extraction of doubles,
 // as libstdc++ implements it; and what the tests that read texts both ways
 // and compare share.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the packages and checks the .deb as a user would receive it: lintian
 # (no errors, no warnings; pedantic and informational tags shown),
 # hardening-check on its program, its file list, then, unpacked into a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The 64-byte windows read what they are for, the way meant for it: a text
 // that falls through to a slower way is still read right, so only these
 // tests see it. And every way the processor can run is tested.

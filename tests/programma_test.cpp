@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the built program as a child process and checks what it writes on
 // each stream, byte for byte, and its exit status.
 #include <gtest/gtest.h>

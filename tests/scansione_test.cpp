@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast scan of one token: what it finds of each shape of number. Where
 // it goes wrong on a number that the windows leave to it, the slow exact path
 // still reads it right, so only this sees it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The integer sum holds while every number is an integer within 2^53, even
 // one that comes as a double, and gives way to the double sum otherwise.
 #include "somma.h"

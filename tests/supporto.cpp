@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "supporto.h"
 
 #if !defined(_WIN32)

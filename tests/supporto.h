@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers shared by the tests: scratch folders and child processes.
 #ifndef SUPPORTO_H
 #define SUPPORTO_H

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer harness with clang and runs it for a bounded time
 # (seconds, default 60). Exits non-zero on any finding; the input that made
 # it is left in build/fuzz/ as crash-*.

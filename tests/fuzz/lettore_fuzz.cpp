@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer harness: LettoreNumeri must read any text exactly as stream
 // extraction does. The first byte picks a block size, small so that tokens
 // cross block boundaries (1-16 bytes) or a little over the 64-byte windows
