@@ -4,7 +4,7 @@
 
 Writes a million numbers of each regular kind that the benchmark reads (and
 10 MB of white space), from the benchmark's seed, and runs media under
-`valgrind --tool=callgrind` on each, then the helper media_percorso on each
+`valgrind --tool=callgrind` on each, then the program media_percorso on each
 way of reading words that the machine can run. Instructions are counted, not
 seconds, so the figures repeat on a busy machine. The copy from the file
 stream's buffer into the reader's block is shown apart: callgrind counts the
@@ -53,7 +53,7 @@ def istruzioni(comando, cartella):
 def main():
     parametri = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parametri.add_argument("--media", required=True)
-    parametri.add_argument("--percorso", required=True, help="the media_percorso helper")
+    parametri.add_argument("--percorso", required=True, help="the media_percorso program")
     parametri.add_argument("--dati", required=True)
     argomenti = parametri.parse_args()
     media = os.path.abspath(argomenti.media)
