@@ -87,7 +87,7 @@ TEST(LettoreNumeri, IlRiferimentoComeLEstrazione) {
 TEST(LettoreNumeri, MediaDaFileComeLEstrazione) {
   const CartellaTemporanea cartella;
   for (const std::string& testo : kTokenDifficili) {
-    const auto file = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, testo);
+    const auto file = Prepara(cartella.Dove(), "numeri.txt", Allestimento::kFile, testo);
     const Lettura attesa = ConEstrazione(testo);
     std::ifstream senzaBuffer;
     senzaBuffer.rdbuf()->pubsetbuf(nullptr, 0);
@@ -241,7 +241,7 @@ TEST(LettoreNumeri, FileGrandeComeLEstrazione) {
     ++numeri;
   }
   const CartellaTemporanea cartella;
-  const auto file = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, testo);
+  const auto file = Prepara(cartella.Dove(), "numeri.txt", Allestimento::kFile, testo);
   std::ifstream perEstrazione(file);
   const Lettura attesa = ConEstrazione(perEstrazione);
   ASSERT_EQ(attesa.conteggio, numeri);

@@ -21,7 +21,8 @@ class MediaDaFileMedia : public testing::TestWithParam<CasoMedia> {};
 
 TEST_P(MediaDaFileMedia, RestituisceLaMediaDeiNumeriLetti) {
   const CartellaTemporanea cartella;
-  const auto file = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, GetParam().contenuto);
+  const auto file =
+      Prepara(cartella.Dove(), "numeri.txt", Allestimento::kFile, GetParam().contenuto);
   EXPECT_EQ(MediaDaFile(file.string()), GetParam().media);
 }
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct CasoErrore {
   const char* nome;
-  Fixture fixture;
+  Allestimento allestimento;
   std::string contenuto;
   int codice;
   std::string prima;  // message text before the file name
@@ -57,12 +58,12 @@ class MediaDaFileErrore : public testing::TestWithParam<CasoErrore> {};
 TEST_P(MediaDaFileErrore, LanciaTipoErroreConCodiceEMessaggio) {
   const CasoErrore& caso = GetParam();
   const CartellaTemporanea cartella;
-  const auto file = Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
+  const auto file = Prepara(cartella.Dove(), "numeri.txt", caso.allestimento, caso.contenuto);
   if (caso.codice == 3 && !kLetturaFallitaSegnalata) {
     GTEST_SKIP() << kSenzaLetturaFallita;
   }
 #if defined(_WIN32)
-  if (caso.fixture == Fixture::kCartella) {
+  if (caso.allestimento == Allestimento::kCartella) {
     GTEST_SKIP() << "on Windows a directory does not open as a file: error 1, not 3";
   }
 #endif
@@ -81,13 +82,13 @@ const std::string kLettura = "Errore nella lettura del file: ";
 INSTANTIATE_TEST_SUITE_P(
     Casi, MediaDaFileErrore,
     testing::Values(
-        CasoErrore{"FileAssente", Fixture::kAssente, "", 1, kApertura, ""},
-        CasoErrore{"FileVuoto", Fixture::kFile, "", 2, "File ", " vuoto"},
-        CasoErrore{"SoloSpazi", Fixture::kFile, " \t\n \n", 2, "File ", " vuoto"},
-        CasoErrore{"PrimoTokenNonNumerico", Fixture::kFile, "abc 1 2", 2, "File ", " vuoto"},
-        CasoErrore{"PrimoNumeroTroppoGrande", Fixture::kFile, "1e999 5", 2, "File ", " vuoto"},
-        CasoErrore{"EsponenteSenzaCifre", Fixture::kFile, "1e 5", 2, "File ", " vuoto"},
-        CasoErrore{"CartellaIlleggibile", Fixture::kCartella, "", 3, kLettura, ""}),
+        CasoErrore{"FileAssente", Allestimento::kAssente, "", 1, kApertura, ""},
+        CasoErrore{"FileVuoto", Allestimento::kFile, "", 2, "File ", " vuoto"},
+        CasoErrore{"SoloSpazi", Allestimento::kFile, " \t\n \n", 2, "File ", " vuoto"},
+        CasoErrore{"PrimoTokenNonNumerico", Allestimento::kFile, "abc 1 2", 2, "File ", " vuoto"},
+        CasoErrore{"PrimoNumeroTroppoGrande", Allestimento::kFile, "1e999 5", 2, "File ", " vuoto"},
+        CasoErrore{"EsponenteSenzaCifre", Allestimento::kFile, "1e 5", 2, "File ", " vuoto"},
+        CasoErrore{"CartellaIlleggibile", Allestimento::kCartella, "", 3, kLettura, ""}),
     NomeDelCaso());
 
 // Reading stops at the first token that is not a number, so on a pipe the

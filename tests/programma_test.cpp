@@ -26,7 +26,7 @@ const std::string kFine = "Fine esecuzione\n";
 
 struct CasoProgramma {
   const char* nome;
-  Fixture fixture;
+  Allestimento allestimento;
   std::string contenuto;
   std::vector<std::string> argomenti;
   std::string uscita;
@@ -37,11 +37,11 @@ class Programma : public testing::TestWithParam<CasoProgramma> {};
 
 TEST_P(Programma, ScriveLeRigheAttese) {
   const CasoProgramma& caso = GetParam();
-  if (caso.fixture == Fixture::kCartella && !kLetturaFallitaSegnalata) {
+  if (caso.allestimento == Allestimento::kCartella && !kLetturaFallitaSegnalata) {
     GTEST_SKIP() << kSenzaLetturaFallita;
   }
   const CartellaTemporanea cartella;
-  Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
+  Prepara(cartella.Dove(), "numeri.txt", caso.allestimento, caso.contenuto);
   const Esito esito = Esegui(ComandoPer(kProgramma, caso.argomenti), cartella.Dove());
 
   EXPECT_EQ(esito.uscita, caso.uscita);
@@ -52,15 +52,15 @@ TEST_P(Programma, ScriveLeRigheAttese) {
 CasoProgramma Successo(const char* nome, std::string contenuto, const std::string& media,
                        std::vector<std::string> argomenti = {}) {
   return {nome,
-          Fixture::kFile,
+          Allestimento::kFile,
           std::move(contenuto),
           std::move(argomenti),
           kSuccesso + media + "\n" + kFine,
           ""};
 }
 
-CasoProgramma Errore(const char* nome, Fixture fixture, const std::string& riga) {
-  return {nome, fixture, "", {}, kFine, riga + "\n"};
+CasoProgramma Errore(const char* nome, Allestimento allestimento, const std::string& riga) {
+  return {nome, allestimento, "", {}, kFine, riga + "\n"};
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -74,10 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Successo("NotazioneScientificaPiccola", "0.00001\n", "1e-05"),
                     Successo("NotazioneScientificaGrande", "1000000\n", "1e+06"),
                     Successo("Infinita", "1e308 1e308\n", "inf"),
-                    Errore("FileAssente", Fixture::kAssente,
+                    Errore("FileAssente", Allestimento::kAssente,
                            "Errore n. 1 (Errore nell'apertura del file: numeri.txt)"),
-                    Errore("FileVuoto", Fixture::kFile, "Errore n. 2 (File numeri.txt vuoto)"),
-                    Errore("FileIlleggibile", Fixture::kCartella,
+                    Errore("FileVuoto", Allestimento::kFile, "Errore n. 2 (File numeri.txt vuoto)"),
+                    Errore("FileIlleggibile", Allestimento::kCartella,
                            "Errore n. 3 (Errore nella lettura del file: numeri.txt)")),
     NomeDelCaso());
 
@@ -101,7 +101,7 @@ TEST(ProgrammaAccesso, FileNonLeggibileEErrore1) {
   fs::permissions(cartella.Dove(), fs::perms::owner_all | fs::perms::group_read |
                                        fs::perms::group_exec | fs::perms::others_read |
                                        fs::perms::others_exec);
-  const fs::path numeri = Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, "2 3\n");
+  const fs::path numeri = Prepara(cartella.Dove(), "numeri.txt", Allestimento::kFile, "2 3\n");
   fs::permissions(numeri, fs::perms::none);
   const std::vector<std::string> programma = ComandoPer(copia.string());
   comando.insert(comando.end(), programma.begin(), programma.end());
@@ -130,7 +130,7 @@ TEST(ProgrammaEccezioneIgnota, ScriveErroreIndefinito) {
 struct CasoUscitaPerduta {
   const char* nome;
   std::string programma;
-  Fixture fixture;
+  Allestimento allestimento;
   std::string contenuto;
   std::string redirezione;  // of the program's streams, as sh writes it
   std::string uscita;
@@ -143,7 +143,7 @@ class ProgrammaUscitaPerduta : public testing::TestWithParam<CasoUscitaPerduta> 
 TEST_P(ProgrammaUscitaPerduta, StatoDiUscita) {
   const CasoUscitaPerduta& caso = GetParam();
   const CartellaTemporanea cartella;
-  Prepara(cartella.Dove(), "numeri.txt", caso.fixture, caso.contenuto);
+  Prepara(cartella.Dove(), "numeri.txt", caso.allestimento, caso.contenuto);
   std::vector<std::string> comando = {"/bin/sh", "-c", "exec \"$@\" " + caso.redirezione, "sh"};
   const std::vector<std::string> programma = ComandoPer(caso.programma);
   comando.insert(comando.end(), programma.begin(), programma.end());
@@ -160,23 +160,24 @@ const std::string kErrore2 = "Errore n. 2 (File numeri.txt vuoto)\n";
 
 INSTANTIATE_TEST_SUITE_P(
     Casi, ProgrammaUscitaPerduta,
-    testing::Values(CasoUscitaPerduta{"MediaSuDispositivoPieno", kProgramma, Fixture::kFile,
+    testing::Values(CasoUscitaPerduta{"MediaSuDispositivoPieno", kProgramma, Allestimento::kFile,
                                       "2 3\n", "> /dev/full", "", "", 1},
-                    CasoUscitaPerduta{"MediaConUscitaChiusa", kProgramma, Fixture::kFile, "2 3\n",
-                                      ">&-", "", "", 1},
-                    CasoUscitaPerduta{"FileVuotoSuDispositivoPieno", kProgramma, Fixture::kFile, "",
-                                      "> /dev/full", "", kErrore2, 1},
-                    CasoUscitaPerduta{"FileAssenteConUscitaChiusa", kProgramma, Fixture::kAssente,
-                                      "", ">&-", "", kErrore1, 1},
+                    CasoUscitaPerduta{"MediaConUscitaChiusa", kProgramma, Allestimento::kFile,
+                                      "2 3\n", ">&-", "", "", 1},
+                    CasoUscitaPerduta{"FileVuotoSuDispositivoPieno", kProgramma,
+                                      Allestimento::kFile, "", "> /dev/full", "", kErrore2, 1},
+                    CasoUscitaPerduta{"FileAssenteConUscitaChiusa", kProgramma,
+                                      Allestimento::kAssente, "", ">&-", "", kErrore1, 1},
                     CasoUscitaPerduta{"IndefinitoSuDispositivoPieno", MEDIA_PROGRAMMA_INDEFINITO,
-                                      Fixture::kAssente, "", "> /dev/full", "",
+                                      Allestimento::kAssente, "", "> /dev/full", "",
                                       "Errore indefinito\n", 1},
                     CasoUscitaPerduta{"IndefinitoConUscitaChiusa", MEDIA_PROGRAMMA_INDEFINITO,
-                                      Fixture::kAssente, "", ">&-", "", "Errore indefinito\n", 1},
-                    CasoUscitaPerduta{"ErroriSuDispositivoPieno", kProgramma, Fixture::kFile, "",
-                                      "2> /dev/full", kFine, "", 0},
-                    CasoUscitaPerduta{"ErroriChiusi", kProgramma, Fixture::kFile, "2 3\n", "2>&-",
-                                      kSuccesso + "2.5\n" + kFine, "", 0}),
+                                      Allestimento::kAssente, "", ">&-", "", "Errore indefinito\n",
+                                      1},
+                    CasoUscitaPerduta{"ErroriSuDispositivoPieno", kProgramma, Allestimento::kFile,
+                                      "", "2> /dev/full", kFine, "", 0},
+                    CasoUscitaPerduta{"ErroriChiusi", kProgramma, Allestimento::kFile, "2 3\n",
+                                      "2>&-", kSuccesso + "2.5\n" + kFine, "", 0}),
     NomeDelCaso());
 
 // Writes "1", `zeri` zeros, then "e-<zeri> 3" to `fd`: the numbers 1 and 3.
@@ -252,7 +253,7 @@ TEST_P(ProgrammaGuasto, ErroreSoloOltreIBytiCheServono) {
     GTEST_SKIP() << kSenzaLetturaFallita;
   }
   const CartellaTemporanea cartella;
-  Prepara(cartella.Dove(), "numeri.txt", Fixture::kFile, caso.contenuto);
+  Prepara(cartella.Dove(), "numeri.txt", Allestimento::kFile, caso.contenuto);
 
   // The sanitizers' runtime must come first among the libraries, unless told.
   // Under qemu-user the shim is preloaded into the emulated program (its

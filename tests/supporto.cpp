@@ -41,16 +41,16 @@ CartellaTemporanea::~CartellaTemporanea() {
   fs::remove_all(dove_, ignorato);
 }
 
-fs::path Prepara(const fs::path& cartella, const std::string& nome, Fixture fixture,
+fs::path Prepara(const fs::path& cartella, const std::string& nome, Allestimento allestimento,
                  const std::string& contenuto) {
   const fs::path file = cartella / nome;
-  switch (fixture) {
-    case Fixture::kFile:
+  switch (allestimento) {
+    case Allestimento::kFile:
       std::ofstream(file, std::ios::binary) << contenuto;
       break;
-    case Fixture::kAssente:
+    case Allestimento::kAssente:
       break;
-    case Fixture::kCartella:
+    case Allestimento::kCartella:
       fs::create_directory(file);
       break;
   }

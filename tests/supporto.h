@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Helpers shared by the tests: scratch folders and child processes.
+// What the tests share: scratch folders and child processes.
 #ifndef SUPPORTO_H
 #define SUPPORTO_H
 
@@ -37,15 +37,15 @@ inline constexpr const char* kSenzaLetturaFallita =
     "this standard library's file stream takes a failed read for the end of the file";
 
 // What "numeri.txt" is in a test folder.
-enum class Fixture {
+enum class Allestimento {
   kFile,      // a regular file with the given content
   kAssente,   // nothing: the name does not exist
   kCartella,  // a directory: it opens, but cannot be read
 };
 
-// Makes `nome` in `cartella` as `fixture` says and returns its path.
+// Makes `nome` in `cartella` as `allestimento` says and returns its path.
 std::filesystem::path Prepara(const std::filesystem::path& cartella, const std::string& nome,
-                              Fixture fixture, const std::string& contenuto = "");
+                              Allestimento allestimento, const std::string& contenuto = "");
 
 #if !defined(_WIN32)
 #include <sys/types.h>
