@@ -237,7 +237,7 @@ TEST_F(Finestre, IlLettoreLeggeAFinestre) {
 }
 
 // Each way the machine can run has a name of its own, which the benchmark's
-// helper and the tests' messages go by.
+// media_percorso and the tests' messages go by.
 TEST(Percorsi, UnNomePerOgniPercorso) {
   std::vector<std::string_view> nomi;
   for (const Percorso percorso : PercorsiDisponibili()) {
