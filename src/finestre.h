@@ -240,7 +240,7 @@ template <class Simd>
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
-// and LeggiParolaGenerale checks the rest, where it costs least: that there
+// and RegistraParola checks the rest, where it costs least: that there
 // is a digit before the exponent (only where no digit 1-9 is), and how many
 // digits the exponent has (which it reads anyway). Adding a bitmap to the
 // words' bytes (~spazi) carries from each word's first set bit up to the
@@ -268,56 +268,81 @@ inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
           m.cifre};
 }
 
+// A word of the general reading, read but not yet rounded: its significant
+// digits as an integer, the power of ten that scales them, and its sign.
+struct Registro {
+  std::uint64_t mantissa;
+  std::int64_t scala;
+  bool negativo;
+};
+
+// The records of a window's words, in order.
+struct Registri {
+  Registro di[32];
+  unsigned quanti;
+};
+
 // One word, if MarcatureDi finds it well formed, with at most kCifreEsatte
-// significant digits and 4 digits of exponent: its value comes from one
-// exact operation or Eisel-Lemire. False, leaving `s` alone, for any other
-// word, and for a number too large for a double, whose read the scan of one
-// token then fails.
+// significant digits and 4 digits of exponent, recorded in `r`, not yet
+// rounded; false for any other word. The checks of its shape make one test
+// at the end, which goes the same way almost always, where words of mixed
+// shapes would make a test for each one random.
 template <class Simd>
-[[gnu::always_inline]] inline bool LeggiParolaGenerale(const Finestra& f, const Marcature& v,
-                                                       const Parola& parola, Stato& s) {
-  if ((v.scartate & parola.bit) != 0) {
-    return false;
-  }
+[[gnu::always_inline]] inline bool RegistraParola(const Finestra& f, const Marcature& v,
+                                                  const Parola& parola, Registro& r) {
   const std::uint64_t marcatori = v.esponenti & parola.bit;
   const std::uint64_t marcatore = marcatori & -marcatori;  // 0 without one
   const std::uint64_t mantissa = parola.bit & (marcatore - 1);
   const unsigned fine =
       marcatore != 0 ? static_cast<unsigned>(std::countr_zero(marcatore)) : parola.dopo;
   const std::uint64_t punto = v.punti & parola.bit;  // in the mantissa
-  // Zeros before the first other digit are not significant; without one,
-  // the value is 0 whatever the exponent.
+  // Zeros before the first other digit are not significant. A bit at the
+  // mantissa's end (below 64, as the word ends in the window) stands for
+  // that digit where there is none: the value is then 0, whatever the
+  // exponent. And one before it for the point, where there is none.
   const std::uint64_t nonZero = v.significative & mantissa;
-  if (nonZero == 0 && (v.cifre & mantissa) == 0) {  // no digit at all: `.`, `-`, `+.e5`
-    return false;
-  }
-  const unsigned prima = nonZero != 0 ? static_cast<unsigned>(std::countr_zero(nonZero)) : fine;
+  const auto prima = static_cast<unsigned>(std::countr_zero(nonZero | std::uint64_t{1} << fine));
   const unsigned significative = fine - prima - ((punto >> prima) != 0 ? 1 : 0);
-  if (significative > kCifreEsatte) {
-    return false;
-  }
   const unsigned decimali =
-      punto != 0 ? fine - 1 - static_cast<unsigned>(std::countr_zero(punto)) : 0;
-  auto scala = -static_cast<std::int64_t>(decimali);
-  if (marcatore != 0) {
-    const char segno = f.p[fine + 1];
-    const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
-    if (parola.dopo - inizio - 1 > 3) {  // 1-4 digits; 0 wraps around
-      return false;
-    }
-    const std::int64_t valore = ValoreDiQuattro(f.p + inizio, parola.dopo - inizio);
-    scala += segno == '-' ? -valore : valore;
-  }
-  const std::uint64_t intero = Simd::ValoreLungo(f.p + fine, {significative, punto != 0, decimali});
-  // Eisel-Lemire inline: a call would cost the loop its registers.
-  const bool negativo = f.p[parola.inizio] == '-';
-  double numero;
-  if (!Esatta(negativo, intero, scala, numero) && !EiselLemire(negativo, intero, scala, numero)) {
+      fine - 1 -
+      static_cast<unsigned>(std::countr_zero(punto | std::uint64_t{1} << ((fine - 1) & 63)));
+  // The exponent, read whether or not there is one: 1-4 digits after the
+  // marker and its sign (0 wraps around). Without a marker, what is read is
+  // past the word, and dropped.
+  const char segno = f.p[fine + 1];
+  const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
+  const unsigned cifreEsponente = parola.dopo - inizio;
+  const std::int64_t valore = ValoreDiQuattro(f.p + inizio, ((cifreEsponente - 1) & 3) + 1);
+  const std::int64_t esponente = marcatore == 0 ? 0 : segno == '-' ? -valore : valore;
+  // Not `.`, `-` or `+.e5`, which have no digit at all.
+  const bool buona = (v.scartate & parola.bit) == 0 && (v.cifre & mantissa) != 0 &&
+                     significative <= kCifreEsatte && (marcatore == 0 || cifreEsponente - 1 <= 3);
+  if (!buona) {
     return false;
   }
-  s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
-  ++s.conteggio;
+  r = {Simd::ValoreLungo(f.p + fine, {significative, punto != 0, decimali}),
+       esponente - static_cast<std::int64_t>(decimali), f.p[parola.inizio] == '-'};
   return true;
+}
+
+// The records' numbers added in order, each from Eisel-Lemire, which is
+// correct for any of them (an exact operation first would be one more
+// branch that mixed words make random): iterations that do not wait on one
+// another but for the sum. Returns how many were added: fewer than all at a
+// number too large for a double, whose read the scan of one token then
+// fails.
+[[gnu::always_inline]] inline unsigned AggiungiRegistri(const Registri& registri, Stato& s) {
+  unsigned k = 0;
+  for (; k < registri.quanti; ++k) {
+    const Registro& r = registri.di[k];
+    double numero;
+    if (!EiselLemire(r.negativo, r.mantissa, r.scala, numero)) {
+      break;
+    }
+    s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
+  }
+  s.conteggio += k;
+  return k;
 }
 
 // Where LeggiFinestreGenerali stopped, and the state then.
@@ -336,20 +361,35 @@ inline bool IniziaSemplice(const Finestra& f, Parole parole) {
           EConsueta(f, parole));
 }
 
-// The words from the first that no plain way took, each read by
-// LeggiParolaGenerale, window after window: up to one that it refuses or
-// that is longer than a window (`fermo`), to fewer than 64 bytes left, to a
-// run of blanks, or to a window that starts the plain way. Out of line, and
-// the state passed by value, so that the loops over plain numbers keep it in
-// their registers.
+// The words from the first that no plain way took, window after window,
+// each window's words recorded by RegistraParola, then rounded and added in
+// a loop of their own: up to one that it refuses or that is longer than a
+// window (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a
+// window that starts the plain way. Out of line, and the state passed by
+// value, so that the loops over plain numbers keep it in their registers.
 template <class Simd>
 [[gnu::noinline]] Lette LeggiFinestreGenerali(Finestra f, Parole parole, const char* fine,
                                               Stato s) {
   Altre altre = Simd::AltreDi(f.p);
   for (;;) {
     const Marcature v = MarcatureDi(f, altre);
-    parole = OgniParola(
-        parole, [&](const Parola& parola) { return LeggiParolaGenerale<Simd>(f, v, parola, s); });
+    Registri registri;
+    registri.quanti = 0;
+    const Parole tutte = parole;
+    parole = OgniParola(parole, [&](const Parola& parola) {
+      if (!RegistraParola<Simd>(f, v, parola, registri.di[registri.quanti])) {
+        return false;
+      }
+      ++registri.quanti;
+      return true;
+    });
+    const unsigned aggiunti = AggiungiRegistri(registri, s);
+    if (aggiunti < registri.quanti) {  // at a number too large
+      parole = tutte;
+      for (unsigned k = 0; k < aggiunti; ++k) {
+        parole = SenzaPrima(parole);
+      }
+    }
     const unsigned dopo = PosizioneDellaPrima(parole);
     const char* p = f.p + dopo;
     if (parole.fini != 0 || dopo == 0) {

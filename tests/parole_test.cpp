@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -189,6 +190,59 @@ TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
       EXPECT_LT(esito.resto, 64u) << forma << " " << NomeDelPercorso(percorso);
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << forma;
       EXPECT_GT(esito.vie.generali, 60) << forma << " " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
+// A number too large for a double, among words that the general reading
+// takes, at every place in a window: the windows stop at its word, having
+// added every word before it and none after.
+TEST_F(Finestre, UnNumeroTroppoGrandeFermaLeFinestre) {
+  for (std::size_t davanti = 0; davanti < 40; ++davanti) {
+    std::string testo;
+    for (std::size_t i = 0; i < davanti; ++i) {
+      testo += i % 3 == 0 ? "1e1 " : i % 3 == 1 ? "-2.5E-3\n" : "123456789012345678 ";
+    }
+    const std::size_t troppo = testo.size();
+    testo += "1e400 7 ";
+    testo += std::string(64, ' ');
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = Leggi(percorso, testo);
+      EXPECT_EQ(testo.size() - esito.resto, troppo) << davanti << " " << NomeDelPercorso(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+          << davanti << " " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
+// Every notation, a new shape at each word, with runs of blanks of every
+// length: the reader reads it right on each path, with blocks that end
+// anywhere in a word, and the general reading takes most of it.
+TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
+  std::mt19937_64 generatore(20261224);
+  std::uniform_real_distribution<double> uniforme(-1000, 1000);
+  // Those with an exponent over 10^-20..10^20, the others below 1000.
+  static const char* const kFormati[] = {"%.17g", "%.15e", "%+.3E", "%g", "%.6f", "%.0f", "%.2f"};
+  static const char* const kSpazi[] = {" ", "\t", "\r\n", "  \t", "\n"};
+  std::string testo;
+  char parola[40];
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t formato = generatore() % 7;
+    const auto esponente = static_cast<int>(generatore() % 41) - 20;
+    const double valore = uniforme(generatore) * (formato < 4 ? std::pow(10.0, esponente) : 1.0);
+    std::snprintf(parola, sizeof parola, kFormati[formato], valore);
+    testo += std::string(parola) + kSpazi[generatore() % 5];
+  }
+  const Lettura attesa = ConEstrazione(testo);
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    const Esito esito = Leggi(percorso, testo);
+    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+    EXPECT_GT(esito.vie.generali, 15000) << NomeDelPercorso(percorso);
+    for (const std::size_t blocco : {std::size_t{333}, std::size_t{1000}, std::size_t{4096}}) {
+      std::istringstream sorgente(testo);
+      const Lettura lettura = LettoreNumeri(sorgente, blocco, percorso).LeggiTutti();
+      EXPECT_TRUE(Identiche(lettura, attesa)) << NomeDelPercorso(percorso) << ", blocco " << blocco;
     }
   }
 }
