@@ -81,6 +81,12 @@ def una_cifra(quanti):
     return scrivi
 
 
+def esponenti_ampi(generatore):
+    """A number of either sign whose decimal exponent is anywhere in -300..300."""
+    segno = generatore.choice((-1, 1))
+    return segno * generatore.uniform(1, 10) * 10.0 ** generatore.randint(-300, 300)
+
+
 def brevi(quanti):
     """The shortest text that reads back as the same double (Python's repr),
     of numbers spread evenly in magnitude over 1e-8..1e8, either sign."""
@@ -137,9 +143,7 @@ INGRESSI = [
     ("e18", "3,000,000 numbers %.18e between -1000 and 1000 (numpy's savetxt)",
      formattati(3_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), True),
     ("e15", "3,000,000 numbers %.15e, decimal exponents over -300..300",
-     formattati(3_000_000, b"%.15e\n",
-                lambda g: g.choice((-1, 1)) * g.uniform(1, 10) * 10.0 ** g.randint(-300, 300)),
-     True),
+     formattati(3_000_000, b"%.15e\n", esponenti_ampi), True),
     ("breve", "3,000,000 shortest round-trip texts over 1e-8..1e8", brevi(3_000_000), True),
     ("misto", "3,000,000 numbers of every notation, with tabs and CRLF", misti(3_000_000),
      "numeri"),

@@ -19,8 +19,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from confronto import (formattati, interi_casuali, numeri_casuali, prepara,  # noqa: E402
-                       ripeti, una_cifra)
+from confronto import (brevi, esponenti_ampi, formattati, interi_casuali,  # noqa: E402
+                       misti, numeri_casuali, prepara, ripeti, una_cifra)
 
 # (folder, description, writer, numbers in it; 0 for bytes)
 INGRESSI = [
@@ -32,6 +32,10 @@ INGRESSI = [
      1_000_000),
     ("e18", "%.18e between -1000 and 1000",
      formattati(1_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), 1_000_000),
+    ("e15", "%.15e, exponents over -300..300",
+     formattati(1_000_000, b"%.15e\n", esponenti_ampi), 1_000_000),
+    ("breve", "shortest round-trip, 1e-8..1e8", brevi(1_000_000), 1_000_000),
+    ("misto", "every notation, tabs and CRLF", misti(1_000_000), 1_000_000),
     ("spazi", "white space only, a byte", ripeti(b"", b" \n\t \r\n \v\f ", 1_000_000, b""), 0),
 ]
 
