@@ -240,9 +240,9 @@ template <class Simd>
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
-// and RegistraParola checks the rest, where it costs least: that there
-// is a digit before the exponent (only where no digit 1-9 is), and how many
-// digits the exponent has (which it reads anyway). Adding a bitmap to the
+// and RegistraParola checks the rest in the same test: that the mantissa
+// has a digit, how many significant digits it has, and how many digits the
+// exponent has (which it reads anyway). Adding a bitmap to the
 // words' bytes (~spazi) carries from each word's first set bit up to the
 // blank after the word: the sum reads 0 from that bit to the word's end, but
 // 1 at any further set bit of the word.
