@@ -12,7 +12,7 @@
 
 #include "decimale.h"
 
-// A mantissa of at most 53 bits and a power of ten of at most 10^22 are both
+// A mantissa within 2^53 and a power of ten of at most 10^22 are both
 // exact doubles, so one multiplication or division rounds the value correctly.
 inline constexpr bool kAritmeticaIEEE =
     std::numeric_limits<double>::is_iec559 && FLT_EVAL_METHOD == 0;

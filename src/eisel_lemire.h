@@ -12,8 +12,8 @@
 // Eisel-Lemire (D. Lemire, "Number parsing at a gigabyte per second", 2021;
 // N. Mushtak and D. Lemire, "Fast number parsing without fallback", 2023):
 // the mantissa, its top bit set, times the 128 leading bits of 5^q holds in
-// its top 64 bits all that rounding needs, with one 64 x 64-bit product and,
-// where the bits below the 55 kept might still change, a second one.
+// its top 64 bits all that rounding needs: two 64 x 64-bit products, the
+// second counting only where the bits below the 55 kept might still change.
 
 // floor(log2(10^q)) + 63, for q from -342 to 308.
 inline int Potenza2(int q) { return ((217706 * q) >> 16) + 63; }

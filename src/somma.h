@@ -57,8 +57,8 @@ class SommaComeDouble {
  private:
   static constexpr std::int64_t kLimite = std::int64_t{1} << 53;
 
-  // A double sum is never -0 here (it starts at +0 and holds no -0 until two
-  // are added), so adding an integer 0 for a -0 read changes nothing.
+  // A double sum that starts at +0 is never -0 (a sum is -0 only where both
+  // addends are), so adding an integer 0 for a -0 read changes nothing.
   void PassaAiReali() {
     reale_ = static_cast<double>(intera_);
     interi_ = false;
