@@ -227,7 +227,7 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   std::string testo;
   char parola[40];
   for (int i = 0; i < 20000; ++i) {
-    const std::size_t formato = generatore() % 7;
+    const auto formato = static_cast<std::size_t>(generatore() % 7);
     const auto esponente = static_cast<int>(generatore() % 41) - 20;
     const double valore = uniforme(generatore) * (formato < 4 ? std::pow(10.0, esponente) : 1.0);
     std::snprintf(parola, sizeof parola, kFormati[formato], valore);
