@@ -243,18 +243,17 @@ def main():
         print("media printed: %s" % " / ".join(uscite["media"].splitlines()))
         # The machine's speed drifts: a ratio taken within each round, where
         # the two ran one after the other, holds better than one of medians.
-        coppie = [m / e for m, e in zip(tempi["media"], tempi[estrazione[0]])]
-        print("media / >> loop, paired by round: median %.3f, min %.3f, max %.3f"
-              % (statistics.median(coppie), min(coppie), max(coppie)))
-        if "from_chars" in tempi:
-            coppie_fc = [m / f for m, f in zip(tempi["media"], tempi["from_chars"])]
-            print("media / from_chars, paired by round: median %.3f, min %.3f, max %.3f"
-                  % (statistics.median(coppie_fc), min(coppie_fc), max(coppie_fc)))
+        appaiati = {}
+        for nome in (estrazione[0], "from_chars"):
+            if nome in tempi:
+                coppie = [m / a for m, a in zip(tempi["media"], tempi[nome])]
+                appaiati[nome] = statistics.median(coppie)
+                print("media / %s, paired by round: median %.3f, min %.3f, max %.3f"
+                      % (nome, appaiati[nome], min(coppie), max(coppie)))
         print("%-16s %9s %9s %9s %9s  %s"
               % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
         risultati.append({"ingresso": descrizione, "megabyte": megabyte, "giri": giri,
-                          "rapporto": statistics.median(
-                              [m / e for m, e in zip(tempi["media"], tempi[estrazione[0]])]),
+                          "rapporto": appaiati[estrazione[0]], "appaiati": appaiati,
                           "strumenti": {nome: {"mediana": statistics.median(tempi[nome]),
                                                "picco_kib": memoria[nome]}
                                         for nome, _ in strumenti}})
