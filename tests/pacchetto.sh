@@ -82,25 +82,22 @@ if command -v faketime > /dev/null; then
 else
   echo "faketime not installed: the second build runs at the same time as the first"
 fi
-(
-  umask 022
-  git clone --quiet --no-hardlinks . "$cartella/uno/media"
-  cd "$cartella/uno/media"
-  env -u SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C cmake --workflow --preset package > ../costruzione.txt
-)
-(
-  umask 002
-  git clone --quiet --no-hardlinks . "$cartella/due/un/altro/percorso"
-  cd "$cartella/due/un/altro/percorso"
-  env -u SOURCE_DATE_EPOCH TZ=Pacific/Kiritimati LC_ALL="$lingua" "${piu_un_giorno[@]}" \
-    cmake --workflow --preset package > "$cartella/due/costruzione.txt"
-)
-(
-  umask 077
-  git clone --quiet --no-hardlinks . "$cartella/tre"
-  cd "$cartella/tre"
-  env -u SOURCE_DATE_EPOCH cmake --workflow --preset package > ../costruzione_tre.txt
-)
+# Builds the packages in a clone at DOVE under umask MASCHERA, with the
+# environment changed as the words after say (a command may follow them).
+costruisci() {
+  local maschera=$1 dove=$2
+  shift 2
+  (
+    umask "$maschera"
+    git clone --quiet --no-hardlinks . "$dove"
+    cd "$dove"
+    env -u SOURCE_DATE_EPOCH "$@" cmake --workflow --preset package > "$dove.costruzione.txt"
+  )
+}
+costruisci 022 "$cartella/uno/media" TZ=UTC LC_ALL=C
+costruisci 002 "$cartella/due/un/altro/percorso" TZ=Pacific/Kiritimati LC_ALL="$lingua" \
+  "${piu_un_giorno[@]}"
+costruisci 077 "$cartella/tre"
 uno=$cartella/uno/media/build/package
 due=$cartella/due/un/altro/percorso/build/package
 tre=$cartella/tre/build/package
