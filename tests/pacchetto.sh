@@ -4,7 +4,8 @@
 # (no errors, no warnings; pedantic and informational tags shown),
 # hardening-check on its program, its file list, then, unpacked into a
 # temporary folder and not installed, the program run on a small numeri.txt
-# and both manual pages formatted by man. Last, that the packages are
+# and both manual pages formatted by man; and the .tar.gz's static program,
+# alone in an empty root. Last, that the packages are
 # reproducible: two clones of the last commit, in other folders, built under
 # umask 022 and 002, in other time zones and locales and (with faketime) a
 # day apart, give byte-identical .deb and .tar.gz, whose directories and
@@ -57,6 +58,35 @@ if ! DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | gre
   esenzioni+=(--nocfprotection)
 fi
 hardening-check "${esenzioni[@]}" "$cartella/radice/usr/bin/media"
+
+# The .tar.gz's program, for any Linux: a static PIE with no interpreter and
+# no library needed, built with the .deb's flags (hardening-check reads the
+# dynamic symbols and loader, which it has none of: its parts are read
+# here), which runs in an empty root holding only itself and numeri.txt.
+mkdir "$cartella/generico"
+tar -xzf "$tgz" -C "$cartella/generico"
+statico=$(ls "$cartella"/generico/*/bin/media)
+readelf -h -l -d "$statico" > "$cartella/elf.txt"
+grep -E 'Type:|INTERP|GNU_RELRO|NEEDED|FLAGS' "$cartella/elf.txt"
+if grep -q -E 'INTERP|NEEDED' "$cartella/elf.txt" ||
+  ! grep -q -E 'Type: +DYN' "$cartella/elf.txt" || ! grep -q GNU_RELRO "$cartella/elf.txt" ||
+  ! grep -q -E 'FLAGS.*BIND_NOW' "$cartella/elf.txt"; then
+  echo "the .tar.gz's media is not a static PIE with read-only relocations bound at start" >&2
+  exit 1
+fi
+opzioni_statico=$(grep -h '^CXX_FLAGS' build/package/src/CMakeFiles/programma_statico.dir/flags.make)
+[[ "$opzioni_statico" == "$opzioni" ]] || { echo "the static program has other flags" >&2; exit 1; }
+mkdir "$cartella/vuota"
+cp "$statico" "$cartella/vuota/media"
+printf '2 3\n' > "$cartella/vuota/numeri.txt"
+dentro=(chroot)
+((EUID == 0)) || dentro=(unshare --map-root-user chroot)
+uscita=$(cd / && "${dentro[@]}" "$cartella/vuota" /media 2>&1)
+if [[ "$uscita" != "$atteso" ]]; then
+  printf 'the static media in an empty root printed:\n%s\n' "$uscita" >&2
+  exit 1
+fi
+echo "static media, alone in an empty root: $uscita"
 
 # Modes as a user receives them, whatever the builder's umask.
 modi_fissi() {
