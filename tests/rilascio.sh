@@ -35,7 +35,8 @@ due=$cartella/due/un/altro/percorso/uscita/$nome.tar.gz
 cmp "$uno" "$due"
 (cd "$(dirname "$uno")" && sha256sum -c --quiet "$nome.tar.gz.sha256")
 echo "$nome.tar.gz: the same bytes from two clones ($(sha256sum < "$uno" | cut -c1-16)); head:"
-tar -tvzf "$uno" | head -n 5
+tar -tvzf "$uno" > "$cartella/elenco.txt"
+head -n 5 "$cartella/elenco.txt"
 
 # Exactly the tracked files, under one folder.
 tar -tzf "$uno" | grep -v '/$' | sort > "$cartella/archivio.txt"
