@@ -32,7 +32,9 @@ def potenza(q):
 
 
 def main():
+    # REUSE-IgnoreStart: the licence line of the file written, not of this one.
     print("// SPDX-License-Identifier: MIT")
+    # REUSE-IgnoreEnd
     print("// 5^q for q from %d to %d, 128 bits each as {high, low} halves." % (MINIMO, MASSIMO))
     print("// Written by potenze_di_cinque.py, which says how; do not edit by hand.")
     print("#ifndef POTENZE_DI_CINQUE_H")
