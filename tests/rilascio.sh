@@ -61,8 +61,7 @@ costruzione=$cartella/distribuzione/costruzione
   export LDFLAGS
   unshare -n -- sh -c '
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
-      -DMEDIA_TEST_OBBLIGATORI=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON \
-      -DFETCHCONTENT_FULLY_DISCONNECTED=ON > "$2.configurazione.txt" &&
+      -DMEDIA_TEST_OBBLIGATORI=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > "$2.configurazione.txt" &&
     cmake --build "$2" -j 8 > "$2.compilazione.txt" &&
     ctest --test-dir "$2" -j 8 --output-on-failure -LE slow' sh "$sorgenti" "$costruzione" \
     > "$cartella/ctest.txt" || { cat "$cartella/ctest.txt" "$costruzione".*.txt >&2; exit 1; }
