@@ -152,6 +152,15 @@ INGRESSI = [
 ]
 
 
+# Start-up: small files, where starting a process costs more than reading;
+# (folder, description, writer, rounds).
+AVVIO = [
+    ("avvio_3", "3 numbers", numeri_casuali(3), 201),
+    ("avvio_1000", "1,000 numbers", numeri_casuali(1000), 201),
+    ("avvio_1000000", "1,000,000 numbers", numeri_casuali(1_000_000), 21),
+]
+
+
 def prepara(cartella, scrivi):
     """Writes numeri.txt in `cartella` with `scrivi`, once."""
     os.makedirs(cartella, exist_ok=True)
@@ -186,9 +195,44 @@ def esegui(comando, cartella, ingresso):
     return secondi, kib, (esito.stdout + esito.stderr).decode()
 
 
+def avvio(strumenti, dati, solo):
+    """Times each tool on the start-up files, in turns round after round, with
+    no GNU time around them (one process more would count); prints the median
+    milliseconds, and each tool's time over mawk's paired by round."""
+    scelti = [a for a in AVVIO if not solo or solo in a[0]]
+    if not scelti:
+        return
+    mediane = {nome: [] for nome, _ in strumenti}
+    rapporti = {nome: [] for nome, _ in strumenti}
+    for cartella, descrizione, scrivi, giri in scelti:
+        cartella = os.path.abspath(os.path.join(dati, cartella))
+        file = prepara(cartella, scrivi)
+        tempi = {nome: [] for nome, _ in strumenti}
+        for _ in range(giri):
+            for nome, comando in strumenti:
+                with open(file, "rb") as ingresso:  # datamash reads standard input
+                    inizio = time.perf_counter()
+                    subprocess.run(comando, cwd=cartella, stdin=ingresso,
+                                   stdout=subprocess.DEVNULL, check=True)
+                    tempi[nome].append(time.perf_counter() - inizio)
+        for nome, _ in strumenti:
+            mediane[nome].append(statistics.median(tempi[nome]) * 1000)
+            if "mawk" in tempi:
+                rapporti[nome].append(statistics.median(
+                    [t / m for t, m in zip(tempi[nome], tempi["mawk"])]))
+    print("\nStart-up: whole processes, median ms of %s runs (time / mawk's, paired by round)"
+          % "/".join(str(a[3]) for a in scelti))
+    print("%-18s" % "tool" + "".join("%24s" % a[1] for a in scelti))
+    for nome, _ in strumenti:
+        celle = ["%.2f" % m + (" (%.2f)" % r if rapporti[nome] else "")
+                 for m, r in zip(mediane[nome], rapporti[nome] or [0] * len(scelti))]
+        print("%-18s" % nome + "".join("%24s" % c for c in celle))
+
+
 def main():
     parametri = argparse.ArgumentParser(description=__doc__)
     parametri.add_argument("--media", required=True)
+    parametri.add_argument("--media-statico", help="media linked statically, for start-up")
     parametri.add_argument("--estrazione", required=True)
     parametri.add_argument("--from-chars", help="the whole-file std::from_chars baseline")
     parametri.add_argument("--dati", required=True)
@@ -212,6 +256,11 @@ def main():
         print("not installed, left out:", ", ".join(sorted(mancanti)))
     if not os.access(GNU_TIME, os.X_OK):
         print("GNU time not installed: no peak memory")
+
+    iniziali = [("media (static)", [os.path.abspath(argomenti.media_statico)])] \
+        if argomenti.media_statico else []
+    iniziali += [media] + [a for a in altri if a[0] != "from_chars"] + [estrazione]
+    avvio(iniziali, argomenti.dati, argomenti.solo)
 
     diversi = []
     risultati = []
