@@ -42,8 +42,10 @@ def scrivi_csv(risultati, percorso):
         scrittore.writerow(COLONNE)
         for r in risultati:
             for nome, misura in r["strumenti"].items():
-                scrittore.writerow([r["ingresso"], "%.3f" % r["megabyte"], nome,
-                                    "%.6f" % misura["mediana"],
+                # Every digit of what is drawn, so that the chart drawn again
+                # from this file is the same.
+                scrittore.writerow([r["ingresso"], repr(r["megabyte"]), nome,
+                                    repr(misura["mediana"]),
                                     "%.1f" % (r["megabyte"] / misura["mediana"])])
 
 
