@@ -15,7 +15,7 @@
 
 #include "conversione.h"
 #include "eisel_lemire.h"
-#include "parole.h"
+#include "percorsi.h"
 #include "scansione.h"
 #include "somma.h"
 
@@ -61,12 +61,12 @@ struct Stato {
   std::int64_t conteggio;
 };
 
-// A window's words not yet taken: where they start, and the blank just after
-// each that ends in the window. The two go in step, the k-th end with the
-// k-th start.
-struct Parole {
+// The bounds of a window's words not yet taken: where they start, and the
+// blank just after (`dopo`) each that ends in the window. The two go in
+// step, the k-th `dopo` with the k-th start.
+struct Confini {
   std::uint64_t inizi;
-  std::uint64_t fini;
+  std::uint64_t dopo;
 };
 
 // A window: its first byte and its bitmaps.
@@ -96,43 +96,43 @@ concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const
   { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
   // A mantissa of up to kCifreEsatte significant digits, which ends at `dopo`
   // and lies in the 32 bytes before.
-  { Simd::ValoreLungo(p, forma) } -> std::same_as<std::uint64_t>;
+  { Simd::ValoreMantissa(p, forma) } -> std::same_as<std::uint64_t>;
 };
 
 // Every word of the window whose blanks are `spazi`.
-inline Parole ParoleDi(std::uint64_t spazi) {
+inline Confini ConfiniDi(std::uint64_t spazi) {
   const std::uint64_t prima = (spazi << 1) | 1;  // a blank before each byte
   return {~spazi & prima, spazi & ~prima};
 }
 
-// Where the first of `parole` starts; 64 when there is none.
-inline unsigned PosizioneDellaPrima(Parole parole) {
-  return parole.inizi != 0 ? static_cast<unsigned>(std::countr_zero(parole.inizi)) : 64;
+// Where the first of `confini` starts; 64 when there is none.
+inline unsigned PosizioneDellaPrima(Confini confini) {
+  return confini.inizi != 0 ? static_cast<unsigned>(std::countr_zero(confini.inizi)) : 64;
 }
 
-// The first of `parole`, which must end in the window.
-inline Parola PrimaDi(Parole parole) {
-  return {static_cast<unsigned>(std::countr_zero(parole.inizi)),
-          static_cast<unsigned>(std::countr_zero(parole.fini)),
-          (parole.fini & -parole.fini) - (parole.inizi & -parole.inizi)};
+// The first of `confini`, which must end in the window.
+inline Parola PrimaDi(Confini confini) {
+  return {static_cast<unsigned>(std::countr_zero(confini.inizi)),
+          static_cast<unsigned>(std::countr_zero(confini.dopo)),
+          (confini.dopo & -confini.dopo) - (confini.inizi & -confini.inizi)};
 }
 
-// `parole` without the first, which must end in the window.
-inline Parole SenzaPrima(Parole parole) {
-  return {parole.inizi & (parole.inizi - 1), parole.fini & (parole.fini - 1)};
+// `confini` without the first, which must end in the window.
+inline Confini SenzaPrima(Confini confini) {
+  return {confini.inizi & (confini.inizi - 1), confini.dopo & (confini.dopo - 1)};
 }
 
-// Calls `passo` on each of `parole` that ends in the window, in order, while
+// Calls `passo` on each of `confini` that ends in the window, in order, while
 // it returns true. Returns the words left: from the one `passo` refused, or
 // one that goes on past the window.
 template <class Passo>
-[[gnu::always_inline]] inline Parole OgniParola(Parole parole, Passo passo) {
-  for (; parole.fini != 0; parole = SenzaPrima(parole)) {
-    if (!passo(PrimaDi(parole))) {
+[[gnu::always_inline]] inline Confini OgniParola(Confini confini, Passo passo) {
+  for (; confini.dopo != 0; confini = SenzaPrima(confini)) {
+    if (!passo(PrimaDi(confini))) {
       break;
     }
   }
-  return parole;
+  return confini;
 }
 
 // 10^k and -10^k: as rounding is symmetric, a quotient by -10^k is the
@@ -167,7 +167,7 @@ constexpr TabellaDivisori kDivisori;
 // less than 4 * 10^15 (four of 15 digits fill it): with that much room left
 // in the integer sum, their total goes into it at once.
 template <class Simd>
-[[gnu::always_inline]] inline Parole LeggiIntere(const Finestra& f, Parole parole, Stato& s) {
+[[gnu::always_inline]] inline Confini LeggiIntere(const Finestra& f, Confini confini, Stato& s) {
   const auto valore = [&f](const Parola& parola) -> std::int64_t {
     const unsigned cifre = parola.dopo - parola.inizio;
     return cifre == 1 ? std::int64_t{static_cast<unsigned char>(f.p[parola.inizio])} - '0'
@@ -176,9 +176,9 @@ template <class Simd>
   };
   // The words taken are counted apart, then added to the count once.
   std::int64_t prese = 0;
-  Parole resto;
+  Confini resto;
   if (s.somma.Margine() < 4'000'000'000'000'000) {
-    resto = OgniParola(parole, [&](const Parola& parola) {
+    resto = OgniParola(confini, [&](const Parola& parola) {
       if (parola.dopo - parola.inizio > 15) {
         return false;
       }
@@ -188,7 +188,7 @@ template <class Simd>
     });
   } else {
     std::int64_t totale = 0;
-    resto = OgniParola(parole, [&](const Parola& parola) {
+    resto = OgniParola(confini, [&](const Parola& parola) {
       if (parola.dopo - parola.inizio > 15) {
         return false;
       }
@@ -208,17 +208,17 @@ template <class Simd>
 // the points to the words' bits, a word's first point carries up to the blank
 // after the word and clears the bits on the way, so any further point is left
 // standing in the sum.
-inline bool EConsueta(const Finestra& f, Parole parole) {
+inline bool EConsueta(const Finestra& f, Confini confini) {
   const Mappe& m = f.mappe;
   const std::uint64_t strani = ~(m.spazi | m.cifre | m.punti | m.segni) |
-                               (m.segni & ~parole.inizi) | ((~m.spazi + m.punti) & m.punti);
+                               (m.segni & ~confini.inizi) | ((~m.spazi + m.punti) & m.punti);
   return strani == 0;
 }
 
 // The words of a usual window, up to one without 1-15 digits.
 template <class Simd>
-[[gnu::always_inline]] inline Parole LeggiConsuete(const Finestra& f, Parole parole, Stato& s) {
-  return OgniParola(parole, [&](const Parola& parola) {
+[[gnu::always_inline]] inline Confini LeggiConsuete(const Finestra& f, Confini confini, Stato& s) {
+  return OgniParola(confini, [&](const Parola& parola) {
     const std::uint64_t punti = f.mappe.punti & parola.bit;
     const unsigned cifre = Simd::ContaCifre(f.mappe, parola);
     if (cifre == 0 || cifre > 15) {
@@ -236,7 +236,7 @@ template <class Simd>
   });
 }
 
-// What the general reading needs of a window, one bit a byte. Whether a
+// The general reading's bitmaps of a window, one bit a byte. Whether a
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
@@ -246,33 +246,35 @@ template <class Simd>
 // words' bytes (~spazi) carries from each word's first set bit up to the
 // blank after the word: the sum reads 0 from that bit to the word's end, but
 // 1 at any further set bit of the word.
-struct Marcature {
-  std::uint64_t scartate;       // in a word of another shape
-  std::uint64_t esponenti;      // e or E
-  std::uint64_t punti;          // .
-  std::uint64_t significative;  // 1-9
-  std::uint64_t cifre;          // 0-9
+struct MappeGenerali {
+  std::uint64_t scartate;   // in a word of another shape
+  std::uint64_t esponenti;  // e or E
+  std::uint64_t punti;      // .
+  std::uint64_t nonZeri;    // 1-9
+  std::uint64_t cifre;      // 0-9
 };
 
-inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
+inline MappeGenerali MappeGeneraliDi(const Finestra& f, const Altre& altre) {
   const Mappe& m = f.mappe;
   const std::uint64_t e = altre.esponenti;
-  const std::uint64_t parole = ~m.spazi;
-  const std::uint64_t inizi = parole & ((m.spazi << 1) | 1);
-  const std::uint64_t primoE = parole + e;  // 0 from a word's first marker on
-  const std::uint64_t altriByte = parole & ~(m.cifre | m.punti | m.segni | e);
+  const std::uint64_t nelleParole = ~m.spazi;  // the words' bytes
+  const std::uint64_t inizi = nelleParole & ((m.spazi << 1) | 1);
+  const std::uint64_t primoE = nelleParole + e;  // 0 from a word's first marker on
+  const std::uint64_t altriByte = nelleParole & ~(m.cifre | m.punti | m.segni | e);
   const std::uint64_t segniFuoriPosto = m.segni & ~inizi & ~(e << 1);
-  const std::uint64_t doppi = ((parole + m.punti) & m.punti) | (primoE & e);
+  const std::uint64_t doppi = ((nelleParole + m.punti) & m.punti) | (primoE & e);
   const std::uint64_t puntiDopoE = m.punti & ~primoE;
   return {altriByte | segniFuoriPosto | doppi | puntiDopoE, e, m.punti, m.cifre & ~altre.zeri,
           m.cifre};
 }
 
 // A word of the general reading, read but not yet rounded: its significant
-// digits as an integer, the power of ten that scales them, and its sign.
+// digits as an integer (`mantissa`), the power of ten that scales them
+// (`esponente`: the written exponent less the digits after the point), and
+// its sign.
 struct Registro {
   std::uint64_t mantissa;
-  std::int64_t scala;
+  std::int64_t esponente;
   bool negativo;
 };
 
@@ -282,46 +284,47 @@ struct Registri {
   unsigned quanti;
 };
 
-// One word, if MarcatureDi finds it well formed, with at most kCifreEsatte
+// One word, if MappeGeneraliDi finds it well formed, with at most kCifreEsatte
 // significant digits and 4 digits of exponent, recorded in `r`, not yet
 // rounded; false for any other word. The checks of its shape make one test
 // at the end, which goes the same way almost always, where words of mixed
 // shapes would make a test for each one random.
 template <class Simd>
-[[gnu::always_inline]] inline bool RegistraParola(const Finestra& f, const Marcature& v,
+[[gnu::always_inline]] inline bool RegistraParola(const Finestra& f, const MappeGenerali& g,
                                                   const Parola& parola, Registro& r) {
-  const std::uint64_t marcatori = v.esponenti & parola.bit;
+  const std::uint64_t marcatori = g.esponenti & parola.bit;
   const std::uint64_t marcatore = marcatori & -marcatori;  // 0 without one
   const std::uint64_t mantissa = parola.bit & (marcatore - 1);
-  const unsigned fine =
+  const unsigned fineMantissa =
       marcatore != 0 ? static_cast<unsigned>(std::countr_zero(marcatore)) : parola.dopo;
-  const std::uint64_t punto = v.punti & parola.bit;  // in the mantissa
+  const std::uint64_t punto = g.punti & parola.bit;  // in the mantissa
   // Zeros before the first other digit are not significant. A bit at the
   // mantissa's end (below 64, as the word ends in the window) stands for
   // that digit where there is none: the value is then 0, whatever the
   // exponent. And one before it for the point, where there is none.
-  const std::uint64_t nonZero = v.significative & mantissa;
-  const auto prima = static_cast<unsigned>(std::countr_zero(nonZero | std::uint64_t{1} << fine));
-  const unsigned significative = fine - prima - ((punto >> prima) != 0 ? 1 : 0);
-  const unsigned decimali =
-      fine - 1 -
-      static_cast<unsigned>(std::countr_zero(punto | std::uint64_t{1} << ((fine - 1) & 63)));
+  const std::uint64_t nonZeri = g.nonZeri & mantissa;
+  const auto prima =
+      static_cast<unsigned>(std::countr_zero(nonZeri | std::uint64_t{1} << fineMantissa));
+  const unsigned significative = fineMantissa - prima - ((punto >> prima) != 0 ? 1 : 0);
+  const unsigned decimali = fineMantissa - 1 -
+                            static_cast<unsigned>(std::countr_zero(
+                                punto | std::uint64_t{1} << ((fineMantissa - 1) & 63)));
   // The exponent, read whether or not there is one: 1-4 digits after the
   // marker and its sign (0 wraps around). Without a marker, what is read is
   // past the word, and dropped.
-  const char segno = f.p[fine + 1];
-  const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
+  const char segno = f.p[fineMantissa + 1];
+  const unsigned inizio = fineMantissa + (segno == '+' || segno == '-' ? 2 : 1);
   const unsigned cifreEsponente = parola.dopo - inizio;
   const std::int64_t valore = ValoreDiQuattro(f.p + inizio, ((cifreEsponente - 1) & 3) + 1);
-  const std::int64_t esponente = marcatore == 0 ? 0 : segno == '-' ? -valore : valore;
+  const std::int64_t esponenteScritto = marcatore == 0 ? 0 : segno == '-' ? -valore : valore;
   // Not `.`, `-` or `+.e5`, which have no digit at all.
-  const bool buona = (v.scartate & parola.bit) == 0 && (v.cifre & mantissa) != 0 &&
+  const bool buona = (g.scartate & parola.bit) == 0 && (g.cifre & mantissa) != 0 &&
                      significative <= kCifreEsatte && (marcatore == 0 || cifreEsponente - 1 <= 3);
   if (!buona) {
     return false;
   }
-  r = {Simd::ValoreLungo(f.p + fine, {significative, punto != 0, decimali}),
-       esponente - static_cast<std::int64_t>(decimali), f.p[parola.inizio] == '-'};
+  r = {Simd::ValoreMantissa(f.p + fineMantissa, {significative, punto != 0, decimali}),
+       esponenteScritto - static_cast<std::int64_t>(decimali), f.p[parola.inizio] == '-'};
   return true;
 }
 
@@ -336,7 +339,7 @@ template <class Simd>
   for (; k < registri.quanti; ++k) {
     const Registro& r = registri.di[k];
     double numero;
-    if (!EiselLemire(r.negativo, r.mantissa, r.scala, numero)) {
+    if (!EiselLemire(r.negativo, r.mantissa, r.esponente, numero)) {
       break;
     }
     s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
@@ -345,39 +348,40 @@ template <class Simd>
   return k;
 }
 
-// Where LeggiFinestreGenerali stopped, and the state then.
-struct Lette {
+// Where the plain loop takes up again after LeggiFinestreGenerali: the
+// state, and where it stopped.
+struct Ripresa {
   Stato stato;
   const char* p;  // a window's start, or a word that it leaves to the token scan
   bool fermo;     // at such a word
 };
 
-// Whether a window starts with a word that the plain ways take: then the
+// Whether a window starts with a word that the plain vie take: then the
 // main loop reads it.
 template <class Simd>
-inline bool IniziaSemplice(const Finestra& f, Parole parole) {
+inline bool IniziaSemplice(const Finestra& f, Confini confini) {
   return (f.mappe.spazi | f.mappe.cifre) == kTutti ||
-         (parole.fini != 0 && Simd::ContaCifre(f.mappe, PrimaDi(parole)) <= 15 &&
-          EConsueta(f, parole));
+         (confini.dopo != 0 && Simd::ContaCifre(f.mappe, PrimaDi(confini)) <= 15 &&
+          EConsueta(f, confini));
 }
 
-// The words from the first that no plain way took, window after window,
+// The words from the first that no plain via took, window after window,
 // each window's words recorded by RegistraParola, then rounded and added in
 // a loop of their own: up to one that it refuses or that is longer than a
 // window (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a
-// window that starts the plain way. Out of line, and the state passed by
+// window that starts with a plain word. Out of line, and the state passed by
 // value, so that the loops over plain numbers keep it in their registers.
 template <class Simd>
-[[gnu::noinline]] Lette LeggiFinestreGenerali(Finestra f, Parole parole, const char* fine,
-                                              Stato s) {
+[[gnu::noinline]] Ripresa LeggiFinestreGenerali(Finestra f, Confini confini, const char* fine,
+                                                Stato s) {
   Altre altre = Simd::AltreDi(f.p);
   for (;;) {
-    const Marcature v = MarcatureDi(f, altre);
+    const MappeGenerali g = MappeGeneraliDi(f, altre);
     Registri registri;
     registri.quanti = 0;
-    const Parole tutte = parole;
-    parole = OgniParola(parole, [&](const Parola& parola) {
-      if (!RegistraParola<Simd>(f, v, parola, registri.di[registri.quanti])) {
+    const Confini tutte = confini;
+    confini = OgniParola(confini, [&](const Parola& parola) {
+      if (!RegistraParola<Simd>(f, g, parola, registri.di[registri.quanti])) {
         return false;
       }
       ++registri.quanti;
@@ -385,14 +389,14 @@ template <class Simd>
     });
     const unsigned aggiunti = AggiungiRegistri(registri, s);
     if (aggiunti < registri.quanti) {  // at a number too large
-      parole = tutte;
+      confini = tutte;
       for (unsigned k = 0; k < aggiunti; ++k) {
-        parole = SenzaPrima(parole);
+        confini = SenzaPrima(confini);
       }
     }
-    const unsigned dopo = PosizioneDellaPrima(parole);
-    const char* p = f.p + dopo;
-    if (parole.fini != 0 || dopo == 0) {
+    const unsigned prossima = PosizioneDellaPrima(confini);
+    const char* p = f.p + prossima;
+    if (confini.dopo != 0 || prossima == 0) {
       return {s, p, true};
     }
     if (fine - p < 64) {
@@ -403,8 +407,8 @@ template <class Simd>
       return {s, p, false};
     }
     f = {p, Simd::MappeDi(p, spazi)};
-    parole = ParoleDi(spazi);
-    if (IniziaSemplice<Simd>(f, parole)) {
+    confini = ConfiniDi(spazi);
+    if (IniziaSemplice<Simd>(f, confini)) {
       return {s, p, false};
     }
     altre = Simd::AltreDi(p);  // next to MappeDi, for what they share
@@ -422,7 +426,7 @@ template <class Simd>
   return p;
 }
 
-// A LetturaDiParole (parole.h) with the instruction set `Simd`; what each way
+// A FunzioneFinestre (percorsi.h) with the instruction set `Simd`; what each via
 // took goes into `vie` when kConta.
 template <InsiemeDiIstruzioni Simd, bool kConta>
 [[gnu::always_inline]] inline const char* LeggiFinestre(const char* p, const char* fine,
@@ -437,23 +441,23 @@ template <InsiemeDiIstruzioni Simd, bool kConta>
       continue;
     }
     const Finestra f{p, Simd::MappeDi(p, spazi)};
-    Parole parole = ParoleDi(spazi);
+    Confini confini = ConfiniDi(spazi);
     const std::int64_t prima = s.conteggio;
     if ((f.mappe.spazi | f.mappe.cifre) == kTutti) {
-      parole = LeggiIntere<Simd>(f, parole, s);
+      confini = LeggiIntere<Simd>(f, confini, s);
       contate.intere += s.conteggio - prima;
-    } else if (EConsueta(f, parole)) {
-      parole = LeggiConsuete<Simd>(f, parole, s);
+    } else if (EConsueta(f, confini)) {
+      confini = LeggiConsuete<Simd>(f, confini, s);
       contate.consuete += s.conteggio - prima;
     }
     // The words left, in any notation, each read on its own, and so on in
-    // the windows after while they do not start the plain way.
-    if (parole.fini != 0) [[unlikely]] {
-      const Lette lette = LeggiFinestreGenerali<Simd>(f, parole, fine, s);
-      contate.generali += lette.stato.conteggio - s.conteggio;
-      s = lette.stato;
-      p = lette.p;
-      if (lette.fermo) {
+    // the windows after while they do not start with a plain word.
+    if (confini.dopo != 0) [[unlikely]] {
+      const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
+      contate.generali += ripresa.stato.conteggio - s.conteggio;
+      s = ripresa.stato;
+      p = ripresa.p;
+      if (ripresa.fermo) {
         break;
       }
       continue;
@@ -461,9 +465,9 @@ template <InsiemeDiIstruzioni Simd, bool kConta>
     // Every word that ends in the window is taken. One that goes on past it
     // is read by the next window, which starts at it, unless it started this
     // one: longer than a window, it is left to the scan of one token.
-    const unsigned dopo = PosizioneDellaPrima(parole);
-    p += dopo;
-    if (dopo == 0) {
+    const unsigned prossima = PosizioneDellaPrima(confini);
+    p += prossima;
+    if (prossima == 0) {
       break;
     }
   }

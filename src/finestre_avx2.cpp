@@ -15,7 +15,7 @@
 
 #include "conversione.h"
 #include "eisel_lemire.h"
-#include "parole.h"
+#include "percorsi.h"
 #include "scansione.h"
 #include "somma.h"
 
@@ -183,7 +183,7 @@ struct Avx2 {
   // right-aligned; the bytes before its significant digits zeroed. Four
   // integers of eight digits come out of them as above, the first of which
   // is 0 for 19 digits at most.
-  static std::uint64_t ValoreLungo(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreMantissa(const char* dopo, Forma forma) {
     const __m256i indici =
         _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);

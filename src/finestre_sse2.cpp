@@ -107,7 +107,7 @@ struct Sse2 {
 
   // The last 16 significant digits, then those before them, each piece as
   // above; the point may lie in either, or before both.
-  static std::uint64_t ValoreLungo(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreMantissa(const char* dopo, Forma forma) {
     const auto spostati = [&forma](unsigned byte) {  // of the `byte` before the piece's end
       return forma.punto && forma.decimali < byte ? std::min(byte - forma.decimali, 16U) : 0U;
     };

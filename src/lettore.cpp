@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "conversione.h"
-#include "parole.h"
+#include "percorsi.h"
 #include "scansione.h"
 #include "somma.h"
 #include "spazi.h"
@@ -12,7 +12,7 @@
 LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco,
                              Percorso percorso, Vie* vie)
     : blocchi_(sorgente, dimensioneBlocco),
-      parole_(PercorsoDisponibile(percorso) ? LetturaPer(percorso) : nullptr),
+      finestre_(PercorsoDisponibile(percorso) ? FinestrePer(percorso) : nullptr),
       vie_(vie) {}
 
 Lettura LettoreNumeri::LeggiTutti() {
@@ -25,8 +25,8 @@ Lettura LettoreNumeri::LeggiTutti() {
   const char* p = blocchi_.Inizio();
   const char* fine = blocchi_.Fine();
   for (;;) {
-    if (fine - p >= 64 && parole_ != nullptr) {
-      p = parole_(p, fine, somma, conteggio, vie_);
+    if (fine - p >= 64 && finestre_ != nullptr) {
+      p = finestre_(p, fine, somma, conteggio, vie_);
     }
     p = SaltaSpazi(p);
     const Token token = Scandisci(p);

@@ -12,7 +12,7 @@ script also counts the instructions that media takes on three small files
 (callgrind), so that a mutant that keeps results right but turns a fast path
 off shows as slower.
 
-  tests/mutanti.py [--lavori N] [--file src/parole.cpp ...] [--righe 10-90]
+  tests/mutanti.py [--lavori N] [--file src/percorsi.cpp ...] [--righe 10-90]
 
 Each mutant is built and ctest runs every test it lists but the slow ones,
 stopping at the first that fails. Works in copies of the tree under a

@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The 64-byte windows read what they are for, the way meant for it: a text
-// that falls through to a slower way is still read right, so only these
-// tests see it. And every way the processor can run is tested.
-#include "parole.h"
-
+// The 64-byte windows read what they are for, by the via meant for it: a
+// text that falls through to a slower via is still read right, so only
+// these tests see it. And every percorso the processor can run is tested.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "generatori.h"
 #include "lettore.h"
 #include "oracolo.h"
+#include "percorsi.h"
 #include "simd.h"
 
 namespace {
@@ -30,7 +29,7 @@ std::vector<Percorso> PercorsiAFinestre() {
   return percorsi;
 }
 
-// Where the windows stopped, what they read and which ways they took.
+// Where the windows stopped, what they read and which vie they took.
 struct Esito {
   std::size_t resto;  // bytes left after where they stopped
   Lettura lettura;
@@ -46,7 +45,7 @@ Esito Leggi(Percorso percorso, const std::string& testo) {
   SommaComeDouble somma;
   Esito esito{};
   const char* fermo =
-      LetturaPer(percorso)(inizio, fine, somma, esito.lettura.conteggio, &esito.vie);
+      FinestrePer(percorso)(inizio, fine, somma, esito.lettura.conteggio, &esito.vie);
   esito.lettura.somma = somma.Totale();
   esito.resto = static_cast<std::size_t>(fine - fermo);
   esito.attesa = ConEstrazione(testo.substr(0, testo.size() - esito.resto));
@@ -121,7 +120,7 @@ TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
 }
 
 // A word of every shape the windows read, among words they leave to the
-// token scan, must be read by one of their ways and not stop them.
+// token scan, must be read by one of their vie and not stop them.
 TEST_F(Finestre, OgniFormaSemplice) {
   for (const char* parola : {"7", "-7", "+7", "7.", ".7", "-.7", "+7.", "123456789012345", "-1.5",
                              "1234567890123456", "-12345678.1234567", "9007199254740992"}) {
@@ -161,7 +160,7 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
 }
 
 // Every shape that the general reading takes, after a word with an
-// exponent so that no plain way reads it first: none is left to the scan of
+// exponent so that no plain via reads it first: none is left to the scan of
 // one token.
 TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
   static const char* const kForme[] = {".5",
@@ -247,7 +246,7 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   }
 }
 
-// After words in another notation, plain ones go back to the plain ways:
+// After words in another notation, plain ones go back to the plain vie:
 // the general reading, which goes on from window to window, hands them back.
 TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
   std::mt19937_64 generatore(20261233);
@@ -290,7 +289,7 @@ TEST_F(Finestre, IlLettoreLeggeAFinestre) {
   }
 }
 
-// Each way the machine can run has a name of its own, which the benchmark's
+// Each percorso the machine can run has a name of its own, which the benchmark's
 // media_percorso and the tests' messages go by.
 TEST(Percorsi, UnNomePerOgniPercorso) {
   std::vector<std::string_view> nomi;

@@ -1,20 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Words read 64 bytes at a time, where the machine has SSE2 (every x86-64
-// does) or AVX2 (with the instructions that finestre_avx2.cpp lists): the
-// fast path for files of plain numbers.
-#ifndef PAROLE_H
-#define PAROLE_H
+// The percorsi, how a block can be read, and the one this machine runs best:
+// the token scan alone, or words read first in 64-byte windows (finestre.h),
+// where the machine has SSE2 (every x86-64 does) or AVX2 (with the
+// instructions that finestre_avx2.cpp lists).
+#ifndef PERCORSI_H
+#define PERCORSI_H
 
 #include <cstdint>
 #include <string_view>
 
 #include "somma.h"
 
-// The ways a block can be read. kPortabile is the token scan alone, which
-// every machine has; the others read words in windows first.
+// The percorsi. kPortabile is the token scan alone, which every machine
+// has; the others read words in windows first.
 enum class Percorso { kPortabile, kSse2, kAvx2 };
 
-// Every way, narrowest first, whether or not this build and machine have it.
+// Every percorso, narrowest first, whether or not this build and machine have it.
 inline constexpr Percorso kPercorsi[] = {Percorso::kPortabile, Percorso::kSse2, Percorso::kAvx2};
 
 std::string_view NomeDelPercorso(Percorso percorso);
@@ -22,34 +23,34 @@ std::string_view NomeDelPercorso(Percorso percorso);
 // Whether this build and this machine can run `percorso`.
 bool PercorsoDisponibile(Percorso percorso);
 
-// The widest way this machine can run.
+// The widest percorso this machine can run.
 Percorso PercorsoMigliore();
 
-// Which way of the windows took what: a text that goes another way than the
+// Which via of the windows took what: a text that goes another via than the
 // one meant for it is still read right, only slower, so the tests count.
 struct Vie {
   std::int64_t intere = 0;    // words of windows of integers alone
   std::int64_t consuete = 0;  // words of the usual windows
-  std::int64_t generali = 0;  // words read one at a time, in any notation
+  std::int64_t generali = 0;  // words of the general reading, in any notation
   std::int64_t spazi = 0;     // bytes of blanks passed 128 at a time
 };
 
 // Reads words from `p`, at a blank or at a word's start, 64 bytes at a time
 // while 64 bytes are left before `fine`, adding the numbers to `somma` and
-// `conteggio`, and what each way took to `vie` unless it is null. Where each
+// `conteggio`, and what each via took to `vie` unless it is null. Where each
 // word starts, how long it is and what its parts are (a sign, digits with at
 // most one point, an exponent) comes from bitmaps of the window, so that
 // reading a word does not wait for the end of the word before: a plain
-// number of at most 15 digits (5, -5., +.5, 1.25) takes the shortest way,
+// number of at most 15 digits (5, -5., +.5, 1.25) takes the shortest via,
 // and any number of at most 19 significant digits and 4 of exponent is read
 // too. Returns where it stopped: at a word that it leaves to the scan of one
 // token (more digits, junk, a number too large for a double, a word longer
 // than a window), or where fewer than 64 bytes are left.
-using LetturaDiParole = const char* (*)(const char* p, const char* fine, SommaComeDouble& somma,
-                                        std::int64_t& conteggio, Vie* vie);
+using FunzioneFinestre = const char* (*)(const char* p, const char* fine, SommaComeDouble& somma,
+                                         std::int64_t& conteggio, Vie* vie);
 
-// How `percorso` reads words; null for kPortabile, which reads none.
+// How `percorso` reads a block's windows; null for kPortabile, which reads none.
 // `percorso` must be available.
-LetturaDiParole LetturaPer(Percorso percorso);
+FunzioneFinestre FinestrePer(Percorso percorso);
 
 #endif

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The ways of reading words that this build has, and which one this machine
-// runs.
-#include "parole.h"
+// The percorsi that this build has, and which one this machine runs.
+#include "percorsi.h"
 
 #include <cstdint>
 #include <string_view>
@@ -10,7 +9,7 @@
 
 #if MEDIA_SSE2
 // Each instruction set's file (finestre_sse2.cpp, finestre_avx2.cpp): a
-// LetturaDiParole, and for AVX2 whether the processor has what it needs.
+// FunzioneFinestre, and for AVX2 whether the processor has what it needs.
 const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
                               std::int64_t& conteggio, Vie* vie);
 const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
@@ -23,8 +22,8 @@ namespace {
 struct Implementazione {
   Percorso percorso;
   std::string_view nome;
-  bool (*disponibile)();  // whether this machine can run it
-  LetturaDiParole leggi;  // null for the token scan alone
+  bool (*disponibile)();   // whether this machine can run it
+  FunzioneFinestre leggi;  // null for the token scan alone
 };
 
 bool Sempre() { return true; }
@@ -72,7 +71,7 @@ Percorso PercorsoMigliore() {
   return migliore;
 }
 
-LetturaDiParole LetturaPer(Percorso percorso) {
+FunzioneFinestre FinestrePer(Percorso percorso) {
   const Implementazione* implementazione = Trova(percorso);
   return implementazione != nullptr ? implementazione->leggi : nullptr;
 }
