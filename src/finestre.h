@@ -3,8 +3,22 @@
 // operations that an instruction set provides. Each instruction set's file
 // (finestre_sse2.cpp, finestre_avx2.cpp) includes this header inside its own
 // target region, so everything here is in an unnamed namespace: one copy for
-// each, compiled for its instructions. What the algorithm needs of an
-// instruction set is the concept InsiemeDiIstruzioni below.
+// each, compiled for its instructions.
+//
+// The file from the top:
+//   1. What an instruction set provides (the concept InsiemeDiIstruzioni),
+//      and how far around a window its operations may read.
+//   2. A window and its words: the words' bounds as two bitmaps (Confini),
+//      taken one at a time (OgniParola); opening a window (Apri) and the step
+//      to the next (Avanza), each written once for both loops below.
+//   3. The driver, LeggiFinestre, window after window:
+//        64 bytes of blanks       -> OltreGliSpazi, 128 bytes at a time
+//        digits and blanks alone  -> LeggiIntere       (4. plain integers)
+//        the usual window         -> LeggiConsuete     (5. the usual window)
+//        any word still left      -> LeggiFinestreGenerali (6. the general
+//                                    reading), window after window until
+//                                    one starts with a plain word
+//      and where it stops, the token scan (lettore.cpp) takes over.
 #ifndef FINESTRE_H
 #define FINESTRE_H
 
@@ -13,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "blocchi.h"
 #include "conversione.h"
 #include "eisel_lemire.h"
 #include "percorsi.h"
@@ -22,6 +37,9 @@
 // A copy for each instruction set's file, by design.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
+
+// ---------------------------------------------------------------------------
+// 1. What an instruction set provides
 
 // What each of the 64 bytes of a window is, one bit a byte.
 struct Mappe {
@@ -54,29 +72,6 @@ struct Forma {
   unsigned decimali;
 };
 
-// The sum and the count while windows are read: locals, so that they stay in
-// registers.
-struct Stato {
-  SommaComeDouble somma;
-  std::int64_t conteggio;
-};
-
-// The bounds of a window's words not yet taken: where they start, and the
-// blank just after (`dopo`) each that ends in the window. The two go in
-// step, the k-th `dopo` with the k-th start.
-struct Confini {
-  std::uint64_t inizi;
-  std::uint64_t dopo;
-};
-
-// A window: its first byte and its bitmaps.
-struct Finestra {
-  const char* p;
-  Mappe mappe;
-};
-
-constexpr std::uint64_t kTutti = ~std::uint64_t{0};
-
 // An instruction set: a class of static functions, where a word is given by
 // the byte after it (`dopo`) and lies in the 16 bytes before.
 template <class Simd>
@@ -95,8 +90,41 @@ concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const
   { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
   { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
   // A mantissa of up to kCifreEsatte significant digits, which ends at `dopo`
-  // and lies in the 32 bytes before.
+  // and lies in the 32 bytes before (its point too: 33 bytes may be read).
   { Simd::ValoreMantissa(p, forma) } -> std::same_as<std::uint64_t>;
+};
+
+constexpr std::uint64_t kTutti = ~std::uint64_t{0};
+
+// A window's width, in bytes: one bit of each bitmap a byte.
+inline constexpr unsigned kByteFinestra = 64;
+
+// How far around a window its readings load. A window ends at the block's
+// end at the latest, and the block has that much readable around it (its
+// NUL and padding after it, bytes before it). After: RegistraParola, the
+// exponent's sign and digits that it reads past a word (see there). Before:
+// the 33 bytes that an instruction set may read before a word's end, which
+// is 1 byte into the window at least.
+inline constexpr std::size_t kLettiDopo = 9;
+inline constexpr std::size_t kLettiPrima = 33 - 1;
+static_assert(kLettiDopo <= BlocchiDiTesto::kMargine);
+static_assert(kLettiPrima <= BlocchiDiTesto::kPrima);
+
+// ---------------------------------------------------------------------------
+// 2. A window and its words
+
+// A window: its first byte and its bitmaps.
+struct Finestra {
+  const char* p;
+  Mappe mappe;
+};
+
+// The bounds of a window's words not yet taken: where they start, and the
+// blank just after (`dopo`) each that ends in the window. The two go in
+// step, the k-th `dopo` with the k-th start.
+struct Confini {
+  std::uint64_t inizi;
+  std::uint64_t dopo;
 };
 
 // Every word of the window whose blanks are `spazi`.
@@ -105,9 +133,10 @@ inline Confini ConfiniDi(std::uint64_t spazi) {
   return {~spazi & prima, spazi & ~prima};
 }
 
-// Where the first of `confini` starts; 64 when there is none.
+// Where the first of `confini` starts; the window's end when there is none.
 inline unsigned PosizioneDellaPrima(Confini confini) {
-  return confini.inizi != 0 ? static_cast<unsigned>(std::countr_zero(confini.inizi)) : 64;
+  return confini.inizi != 0 ? static_cast<unsigned>(std::countr_zero(confini.inizi))
+                            : kByteFinestra;
 }
 
 // The first of `confini`, which must end in the window.
@@ -135,32 +164,122 @@ template <class Passo>
   return confini;
 }
 
-// 10^k and -10^k: as rounding is symmetric, a quotient by -10^k is the
-// negated quotient by 10^k.
-struct TabellaDivisori {
-  double di[16][2];
-  constexpr TabellaDivisori() : di{} {
-    for (int k = 0; k < 16; ++k) {
-      di[k][0] = kPotenzeDiDieci[k];
-      di[k][1] = -kPotenzeDiDieci[k];
+// The window at `p`, with 64 bytes from there to read, which both loops
+// open the same way: false, and nothing to read, where they are all blanks.
+template <class Simd>
+[[gnu::always_inline]] inline bool Apri(const char* p, Finestra& f, Confini& confini) {
+  const std::uint64_t spazi = Simd::Spazi(p);
+  if (spazi == kTutti) {
+    return false;
+  }
+  f = {p, Simd::MappeDi(p, spazi)};
+  confini = ConfiniDi(spazi);
+  return true;
+}
+
+// The step to the next window, written once for both loops, once the words
+// of `f` before `resto` are taken: the next window starts at the first word
+// of `resto`, or at f's end where there is none. In `p`; false where that
+// word started `f`, which is then longer than a window: it is left to the
+// token scan.
+[[gnu::always_inline]] inline bool Avanza(const Finestra& f, Confini resto, const char*& p) {
+  const unsigned prossima = PosizioneDellaPrima(resto);
+  p = f.p + prossima;
+  return prossima != 0;
+}
+
+// The sum and the count while windows are read: locals, so that they stay in
+// registers.
+struct Stato {
+  SommaComeDouble somma;
+  std::int64_t conteggio;
+};
+
+// Where the plain loop takes up again after LeggiFinestreGenerali: the
+// state, and where it stopped.
+struct Ripresa {
+  Stato stato;
+  const char* p;  // a window's start, or a word that it leaves to the token scan
+  bool fermo;     // at such a word
+};
+
+// ---------------------------------------------------------------------------
+// 3. The driver
+
+template <class Simd>
+[[gnu::always_inline]] inline Confini LeggiIntere(const Finestra& f, Confini confini, Stato& s);
+inline bool EConsueta(const Finestra& f, Confini confini);
+template <class Simd>
+[[gnu::always_inline]] inline Confini LeggiConsuete(const Finestra& f, Confini confini, Stato& s);
+template <class Simd>
+[[gnu::noinline]] Ripresa LeggiFinestreGenerali(Finestra f, Confini confini, const char* fine,
+                                                Stato s);
+
+// From `p`, 64 bytes into a run of blanks: on past the run, 128 bytes at a
+// time.
+template <class Simd>
+[[gnu::always_inline]] inline const char* OltreGliSpazi(const char* p, const char* fine,
+                                                        std::int64_t& spazi) {
+  for (; fine - p >= 128 && Simd::SoloSpazi(p); p += 128) {
+    spazi += 128;
+  }
+  return p;
+}
+
+// A FunzioneFinestre (percorsi.h) with the instruction set `Simd`; what each
+// via took goes into `vie` when kConta.
+template <InsiemeDiIstruzioni Simd, bool kConta>
+[[gnu::always_inline]] inline const char* LeggiFinestre(const char* p, const char* fine,
+                                                        SommaComeDouble& somma,
+                                                        std::int64_t& conteggio, Vie* vie) {
+  Stato s{somma, conteggio};
+  Vie contate;  // dropped unless kConta
+  while (fine - p >= kByteFinestra) {
+    Finestra f;
+    Confini confini;
+    if (!Apri<Simd>(p, f, confini)) {
+      p = OltreGliSpazi<Simd>(p + kByteFinestra, fine, contate.spazi);
+      continue;
+    }
+    const std::int64_t prima = s.conteggio;
+    if ((f.mappe.spazi | f.mappe.cifre) == kTutti) {
+      confini = LeggiIntere<Simd>(f, confini, s);
+      contate.intere += s.conteggio - prima;
+    } else if (EConsueta(f, confini)) {
+      confini = LeggiConsuete<Simd>(f, confini, s);
+      contate.consuete += s.conteggio - prima;
+    }
+    // The words left, in any notation, recorded a window at a time and then
+    // rounded, and so on in the windows after while they do not start with
+    // a plain word.
+    if (confini.dopo != 0) [[unlikely]] {
+      const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
+      contate.generali += ripresa.stato.conteggio - s.conteggio;
+      s = ripresa.stato;
+      p = ripresa.p;
+      if (ripresa.fermo) {
+        break;
+      }
+      continue;
+    }
+    // Every word that ends in the window is taken.
+    if (!Avanza(f, confini, p)) {
+      break;
     }
   }
-};
-constexpr TabellaDivisori kDivisori;
-
-// A plain number, with its sign: an integer goes to the integer sum; a
-// decimal is its digits' value over a power of ten, the sign on the divisor.
-// -0 becomes +0 as an integer, which leaves a sum that is never -0 as it is.
-[[gnu::always_inline]] inline void Aggiungi(Stato& s, bool negativo, std::uint64_t intero) {
-  s.somma.AggiungiIntero(ConSegno(negativo, intero));
-  ++s.conteggio;
+  somma = s.somma;
+  conteggio = s.conteggio;
+  if constexpr (kConta) {
+    vie->intere += contate.intere;
+    vie->consuete += contate.consuete;
+    vie->generali += contate.generali;
+    vie->spazi += contate.spazi;
+  }
+  return p;
 }
 
-[[gnu::always_inline]] inline void Aggiungi(Stato& s, bool negativo, double cifre,
-                                            unsigned decimali) {
-  s.somma.AggiungiReale(cifre / kDivisori.di[decimali][negativo]);
-  ++s.conteggio;
-}
+// ---------------------------------------------------------------------------
+// 4. Plain integers
 
 // A window of digits and blanks alone: integers of 15 digits at most, up to
 // a longer one. Each has a blank after it, so the window's words add up to
@@ -202,6 +321,9 @@ template <class Simd>
   return resto;
 }
 
+// ---------------------------------------------------------------------------
+// 5. The usual window
+
 // Whether a window is the usual one: nothing but blanks, digits, signs that
 // start words and points, one a word at most. A word then needs only to have
 // 1-15 digits; any word in doubt is left to the general reading. Adding
@@ -213,6 +335,33 @@ inline bool EConsueta(const Finestra& f, Confini confini) {
   const std::uint64_t strani = ~(m.spazi | m.cifre | m.punti | m.segni) |
                                (m.segni & ~confini.inizi) | ((~m.spazi + m.punti) & m.punti);
   return strani == 0;
+}
+
+// 10^k and -10^k: as rounding is symmetric, a quotient by -10^k is the
+// negated quotient by 10^k.
+struct TabellaDivisori {
+  double di[16][2];
+  constexpr TabellaDivisori() : di{} {
+    for (int k = 0; k < 16; ++k) {
+      di[k][0] = kPotenzeDiDieci[k];
+      di[k][1] = -kPotenzeDiDieci[k];
+    }
+  }
+};
+constexpr TabellaDivisori kDivisori;
+
+// A plain number, with its sign: an integer goes to the integer sum; a
+// decimal is its digits' value over a power of ten, the sign on the divisor.
+// -0 becomes +0 as an integer, which leaves a sum that is never -0 as it is.
+[[gnu::always_inline]] inline void Aggiungi(Stato& s, bool negativo, std::uint64_t intero) {
+  s.somma.AggiungiIntero(ConSegno(negativo, intero));
+  ++s.conteggio;
+}
+
+[[gnu::always_inline]] inline void Aggiungi(Stato& s, bool negativo, double cifre,
+                                            unsigned decimali) {
+  s.somma.AggiungiReale(cifre / kDivisori.di[decimali][negativo]);
+  ++s.conteggio;
 }
 
 // The words of a usual window, up to one without 1-15 digits.
@@ -235,6 +384,9 @@ template <class Simd>
     return true;
   });
 }
+
+// ---------------------------------------------------------------------------
+// 6. The general reading
 
 // The general reading's bitmaps of a window, one bit a byte. Whether a
 // word is well formed is found for all the window's words at once, so that
@@ -278,11 +430,32 @@ struct Registro {
   bool negativo;
 };
 
-// The records of a window's words, in order.
+// The records of a window's words, in order. Each word that ends in the
+// window has a byte at least and its blank after it, both in the window, so
+// a window holds kByteFinestra / 2 such words at most.
+inline constexpr unsigned kRegistriPerFinestra = 32;
+static_assert(2 * kRegistriPerFinestra >= kByteFinestra);
+
 struct Registri {
-  Registro di[32];
+  Registro di[kRegistriPerFinestra];
   unsigned quanti;
 };
+
+// The bit of the byte before `posizione`. Only a word that is refused has a
+// mantissa that ends at 0, where 0 - 1 wraps around: the mask keeps that
+// shift defined.
+inline std::uint64_t BitPrima(unsigned posizione) {
+  return std::uint64_t{1} << ((posizione - 1) & (kByteFinestra - 1));
+}
+
+// Whether an exponent has 1-4 digits, in one comparison: a count of 0, or
+// one that wraps around below 0, comes out above 3.
+inline bool DaUnoAQuattroCifre(unsigned cifre) { return cifre - 1 <= 3; }
+
+// The count of digits that ValoreDiQuattro reads: `cifre` itself for 1-4,
+// any other count (of a word that is then refused) one of 1-4, without a
+// branch.
+inline unsigned DaUnoAQuattro(unsigned cifre) { return ((cifre - 1) & 3) + 1; }
 
 // One word, if MappeGeneraliDi finds it well formed, with at most kCifreEsatte
 // significant digits and 4 digits of exponent, recorded in `r`, not yet
@@ -306,20 +479,24 @@ template <class Simd>
   const auto prima =
       static_cast<unsigned>(std::countr_zero(nonZeri | std::uint64_t{1} << fineMantissa));
   const unsigned significative = fineMantissa - prima - ((punto >> prima) != 0 ? 1 : 0);
-  const unsigned decimali = fineMantissa - 1 -
-                            static_cast<unsigned>(std::countr_zero(
-                                punto | std::uint64_t{1} << ((fineMantissa - 1) & 63)));
+  const unsigned decimali =
+      fineMantissa - 1 - static_cast<unsigned>(std::countr_zero(punto | BitPrima(fineMantissa)));
   // The exponent, read whether or not there is one: 1-4 digits after the
-  // marker and its sign (0 wraps around). Without a marker, what is read is
-  // past the word, and dropped.
+  // marker and its sign. Without a marker, what is read is past the word
+  // (`inizio` past `dopo`, so the count wraps around), and dropped. These
+  // reads pass the window by kLettiDopo bytes at most: a word ends by byte
+  // 63, so the sign is at byte 64 at the latest and the digits start by 65,
+  // from where ValoreDiQuattro reads 8 bytes.
+  static_assert((kByteFinestra + 1) + 8 - kByteFinestra <= kLettiDopo);
   const char segno = f.p[fineMantissa + 1];
   const unsigned inizio = fineMantissa + (segno == '+' || segno == '-' ? 2 : 1);
   const unsigned cifreEsponente = parola.dopo - inizio;
-  const std::int64_t valore = ValoreDiQuattro(f.p + inizio, ((cifreEsponente - 1) & 3) + 1);
+  const std::int64_t valore = ValoreDiQuattro(f.p + inizio, DaUnoAQuattro(cifreEsponente));
   const std::int64_t esponenteScritto = marcatore == 0 ? 0 : segno == '-' ? -valore : valore;
   // Not `.`, `-` or `+.e5`, which have no digit at all.
   const bool buona = (g.scartate & parola.bit) == 0 && (g.cifre & mantissa) != 0 &&
-                     significative <= kCifreEsatte && (marcatore == 0 || cifreEsponente - 1 <= 3);
+                     significative <= kCifreEsatte &&
+                     (marcatore == 0 || DaUnoAQuattroCifre(cifreEsponente));
   if (!buona) {
     return false;
   }
@@ -347,14 +524,6 @@ template <class Simd>
   s.conteggio += k;
   return k;
 }
-
-// Where the plain loop takes up again after LeggiFinestreGenerali: the
-// state, and where it stopped.
-struct Ripresa {
-  Stato stato;
-  const char* p;  // a window's start, or a word that it leaves to the token scan
-  bool fermo;     // at such a word
-};
 
 // Whether a window starts with a word that the plain vie take: then the
 // main loop reads it.
@@ -394,92 +563,18 @@ template <class Simd>
         confini = SenzaPrima(confini);
       }
     }
-    const unsigned prossima = PosizioneDellaPrima(confini);
-    const char* p = f.p + prossima;
-    if (confini.dopo != 0 || prossima == 0) {
+    // At a word refused, or else the step to the next window.
+    const char* p;
+    const bool avanti = Avanza(f, confini, p);
+    if (confini.dopo != 0 || !avanti) {
       return {s, p, true};
     }
-    if (fine - p < 64) {
-      return {s, p, false};
-    }
-    const std::uint64_t spazi = Simd::Spazi(p);
-    if (spazi == kTutti) {
-      return {s, p, false};
-    }
-    f = {p, Simd::MappeDi(p, spazi)};
-    confini = ConfiniDi(spazi);
-    if (IniziaSemplice<Simd>(f, confini)) {
+    if (fine - p < kByteFinestra || !Apri<Simd>(p, f, confini) ||
+        IniziaSemplice<Simd>(f, confini)) {
       return {s, p, false};
     }
     altre = Simd::AltreDi(p);  // next to MappeDi, for what they share
   }
-}
-
-// From `p`, 64 bytes into a run of blanks: on past the run, 128 bytes at a
-// time.
-template <class Simd>
-[[gnu::always_inline]] inline const char* OltreGliSpazi(const char* p, const char* fine,
-                                                        std::int64_t& spazi) {
-  for (; fine - p >= 128 && Simd::SoloSpazi(p); p += 128) {
-    spazi += 128;
-  }
-  return p;
-}
-
-// A FunzioneFinestre (percorsi.h) with the instruction set `Simd`; what each via
-// took goes into `vie` when kConta.
-template <InsiemeDiIstruzioni Simd, bool kConta>
-[[gnu::always_inline]] inline const char* LeggiFinestre(const char* p, const char* fine,
-                                                        SommaComeDouble& somma,
-                                                        std::int64_t& conteggio, Vie* vie) {
-  Stato s{somma, conteggio};
-  Vie contate;  // dropped unless kConta
-  while (fine - p >= 64) {
-    const std::uint64_t spazi = Simd::Spazi(p);
-    if (spazi == kTutti) {
-      p = OltreGliSpazi<Simd>(p + 64, fine, contate.spazi);
-      continue;
-    }
-    const Finestra f{p, Simd::MappeDi(p, spazi)};
-    Confini confini = ConfiniDi(spazi);
-    const std::int64_t prima = s.conteggio;
-    if ((f.mappe.spazi | f.mappe.cifre) == kTutti) {
-      confini = LeggiIntere<Simd>(f, confini, s);
-      contate.intere += s.conteggio - prima;
-    } else if (EConsueta(f, confini)) {
-      confini = LeggiConsuete<Simd>(f, confini, s);
-      contate.consuete += s.conteggio - prima;
-    }
-    // The words left, in any notation, each read on its own, and so on in
-    // the windows after while they do not start with a plain word.
-    if (confini.dopo != 0) [[unlikely]] {
-      const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
-      contate.generali += ripresa.stato.conteggio - s.conteggio;
-      s = ripresa.stato;
-      p = ripresa.p;
-      if (ripresa.fermo) {
-        break;
-      }
-      continue;
-    }
-    // Every word that ends in the window is taken. One that goes on past it
-    // is read by the next window, which starts at it, unless it started this
-    // one: longer than a window, it is left to the scan of one token.
-    const unsigned prossima = PosizioneDellaPrima(confini);
-    p += prossima;
-    if (prossima == 0) {
-      break;
-    }
-  }
-  somma = s.somma;
-  conteggio = s.conteggio;
-  if constexpr (kConta) {
-    vie->intere += contate.intere;
-    vie->consuete += contate.consuete;
-    vie->generali += contate.generali;
-    vie->spazi += contate.spazi;
-  }
-  return p;
 }
 
 }  // namespace

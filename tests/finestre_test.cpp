@@ -193,6 +193,32 @@ TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
   }
 }
 
+// Windows as full of words as the general reading meets them: a word with
+// an exponent, which keeps the plain vie off the window, and thirty words of
+// one digit, 31 records; at every offset, so that windows cut the text
+// anywhere.
+TEST_F(Finestre, LaLetturaGeneraleInFinestrePiene) {
+  std::string pieno = "1e1";
+  for (int i = 0; i < 30; ++i) {
+    pieno += " 7";
+  }
+  pieno += "\n";
+  ASSERT_EQ(pieno.size(), 64u);
+  for (std::size_t davanti = 0; davanti < 64; ++davanti) {
+    std::string testo(davanti, ' ');
+    for (int i = 0; i < 20; ++i) {
+      testo += pieno;
+    }
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = Leggi(percorso, testo);
+      EXPECT_LT(esito.resto, 64u) << davanti << " " << NomeDelPercorso(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+          << davanti << " " << NomeDelPercorso(percorso);
+      EXPECT_GE(esito.vie.generali, 19 * 31) << davanti << " " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
 // A number too large for a double, among words that the general reading
 // takes, at every place in a window: the windows stop at its word, having
 // added every word before it and none after.
