@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Words read 64 bytes at a time: the algorithm, written once over the few
 // operations that an instruction set provides. Each instruction set's file
-// (finestre_sse2.cpp, finestre_avx2.cpp) includes this header inside its own
-// target region, so everything here is in an unnamed namespace: one copy for
-// each, compiled for its instructions.
+// (finestre_*.cpp) includes this header inside its own target region (see
+// finestre_prima.h), so everything here is in an unnamed namespace: one copy
+// for each, compiled for its instructions.
 //
 // The file from the top:
 //   1. What an instruction set provides (the concept InsiemeDiIstruzioni),
@@ -19,20 +19,12 @@
 //                                    reading), window after window until
 //                                    one starts with a plain word
 //      and where it stops, the token scan (lettore.cpp) takes over.
+//   7. The entry function, which an instruction set's file gives
+//      percorsi.cpp in its Istruzioni.
 #ifndef FINESTRE_H
 #define FINESTRE_H
 
-#include <bit>
-#include <concepts>
-#include <cstddef>
-#include <cstdint>
-
-#include "blocchi.h"
-#include "conversione.h"
-#include "eisel_lemire.h"
-#include "percorsi.h"
-#include "scansione.h"
-#include "somma.h"
+#include "finestre_prima.h"  // every header this one needs
 
 // A copy for each instruction set's file, by design.
 // NOLINTBEGIN(misc-definitions-in-headers)
@@ -575,6 +567,21 @@ template <class Simd>
     }
     altre = Simd::AltreDi(p);  // next to MappeDi, for what they share
   }
+}
+
+// ---------------------------------------------------------------------------
+// 7. The entry
+
+// The FunzioneFinestre (percorsi.h) of the instruction set `Simd`, counting
+// the vie only where asked for. Its file gives it to percorsi.cpp:
+//
+//   extern constinit const Istruzioni kIstruzioniAvx2{ProcessoreConAvx2,
+//                                                     LeggiFinestreCon<Avx2>};
+template <InsiemeDiIstruzioni Simd>
+const char* LeggiFinestreCon(const char* p, const char* fine, SommaComeDouble& somma,
+                             std::int64_t& conteggio, Vie* vie) {
+  return vie == nullptr ? LeggiFinestre<Simd, false>(p, fine, somma, conteggio, nullptr)
+                        : LeggiFinestre<Simd, true>(p, fine, somma, conteggio, vie);
 }
 
 }  // namespace

@@ -9,41 +9,18 @@
 #if MEDIA_SSE2
 #include <immintrin.h>
 
-#include <bit>
-#include <cstddef>
-#include <cstdint>
+#include "finestre_prima.h"
 
-#include "conversione.h"
-#include "eisel_lemire.h"
-#include "percorsi.h"
-#include "scansione.h"
-#include "somma.h"
+// What these windows need of the processor, written once (finestre_prima.h).
+#define MEDIA_AVX2(primo, poi) primo(avx2) poi(bmi) poi(bmi2) poi(popcnt) poi(fma)
 
-// What these windows need of the processor, written once: `primo` is given
-// the first instruction set and `poi` each other. The target region is
-// compiled for them all, and runs only where the processor has them all.
-#define MEDIA_AVX2_CON(primo, poi) primo(avx2) poi(bmi) poi(bmi2) poi(popcnt) poi(fma)
-#define MEDIA_NOME(nome) #nome
-#define MEDIA_E_NOME(nome) "," #nome
-#define MEDIA_HA(nome) __builtin_cpu_supports(#nome)
-#define MEDIA_E_HA(nome) &&__builtin_cpu_supports(#nome)
-#define MEDIA_OBIETTIVO MEDIA_AVX2_CON(MEDIA_NOME, MEDIA_E_NOME)  // "avx2,bmi,..."
+namespace {
 
-bool ProcessoreConAvx2() {
-  __builtin_cpu_init();
-  return MEDIA_AVX2_CON(MEDIA_HA, MEDIA_E_HA);
-}
+bool ProcessoreConAvx2() { return MEDIA_PROCESSORE_HA(MEDIA_AVX2); }
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target(MEDIA_OBIETTIVO))), apply_to = function)
-#else
-// GCC's pragma takes no macro: _Pragma is given its text, made by expanding
-// the macro first.
-#define MEDIA_PRAGMA(testo) _Pragma(#testo)
-#define MEDIA_PRAGMA_OBIETTIVO(obiettivo) MEDIA_PRAGMA(GCC target(obiettivo))
-#pragma GCC push_options
-MEDIA_PRAGMA_OBIETTIVO(MEDIA_OBIETTIVO)
-#endif
+}  // namespace
+
+MEDIA_APRI_REGIONE(MEDIA_AVX2)
 
 #include "finestre.h"
 
@@ -218,16 +195,8 @@ static_assert(InsiemeDiIstruzioni<Avx2>);
 
 }  // namespace
 
-const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
-                              std::int64_t& conteggio, Vie* vie) {
-  return vie == nullptr ? LeggiFinestre<Avx2, false>(p, fine, somma, conteggio, nullptr)
-                        : LeggiFinestre<Avx2, true>(p, fine, somma, conteggio, vie);
-}
+extern constinit const Istruzioni kIstruzioniAvx2{ProcessoreConAvx2, LeggiFinestreCon<Avx2>};
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+MEDIA_CHIUDI_REGIONE()
 
 #endif

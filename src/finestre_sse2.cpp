@@ -141,10 +141,12 @@ static_assert(InsiemeDiIstruzioni<Sse2>);
 
 }  // namespace
 
-const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
-                              std::int64_t& conteggio, Vie* vie) {
-  return vie == nullptr ? LeggiFinestre<Sse2, false>(p, fine, somma, conteggio, nullptr)
-                        : LeggiFinestre<Sse2, true>(p, fine, somma, conteggio, vie);
-}
+namespace {
+
+bool Sempre() { return true; }  // every x86-64
+
+}  // namespace
+
+extern constinit const Istruzioni kIstruzioniSse2{Sempre, LeggiFinestreCon<Sse2>};
 
 #endif

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The percorsi, how a block can be read, and the one this machine runs best:
-// the token scan alone, or words read first in 64-byte windows (finestre.h),
-// where the machine has SSE2 (every x86-64 does) or AVX2 (with the
-// instructions that finestre_avx2.cpp lists).
+// the token scan alone, or words read first in 64-byte windows (finestre.h)
+// with the instructions of one instruction set's file (finestre_*.cpp),
+// where the processor has them.
 #ifndef PERCORSI_H
 #define PERCORSI_H
 
@@ -48,6 +48,14 @@ struct Vie {
 // than a window), or where fewer than 64 bytes are left.
 using FunzioneFinestre = const char* (*)(const char* p, const char* fine, SommaComeDouble& somma,
                                          std::int64_t& conteggio, Vie* vie);
+
+// An instruction set's windows, as its file (finestre_*.cpp) gives them to
+// percorsi.cpp: whether this processor has every instruction they use, and
+// how they read.
+struct Istruzioni {
+  bool (*disponibile)();
+  FunzioneFinestre leggi;
+};
 
 // How `percorso` reads a block's windows; null for kPortabile, which reads none.
 // `percorso` must be available.

@@ -327,24 +327,34 @@ TEST(Percorsi, UnNomePerOgniPercorso) {
   }
 }
 
-// If the processor has what the AVX2 path needs, the tests run that path.
+// The library says which percorsi this processor runs, from the same list
+// of features that compiles each instruction set's file: the best is the
+// widest of them, the token scan alone runs everywhere, and SSE2 on every
+// x86-64. A percorso that this processor cannot run is named as skipped, so
+// that a run shows what it left untested.
 TEST(Percorsi, OgniPercorsoCheIlProcessoreHa) {
+  EXPECT_TRUE(PercorsoDisponibile(Percorso::kPortabile));
 #if MEDIA_SSE2
   EXPECT_TRUE(PercorsoDisponibile(Percorso::kSse2));
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-                    __builtin_cpu_supports("fma");
-  EXPECT_EQ(PercorsoDisponibile(Percorso::kAvx2), avx2);
-  EXPECT_EQ(PercorsoMigliore(), avx2 ? Percorso::kAvx2 : Percorso::kSse2);
-  if (!avx2) {
-    GTEST_SKIP() << "this processor cannot run the AVX2 path";
-  }
 #else
-  EXPECT_EQ(PercorsoMigliore(), Percorso::kPortabile);
-  EXPECT_FALSE(PercorsoDisponibile(Percorso::kSse2));
-  EXPECT_FALSE(PercorsoDisponibile(Percorso::kAvx2));
+  for (const Percorso percorso : kPercorsi) {
+    EXPECT_EQ(PercorsoDisponibile(percorso), percorso == Percorso::kPortabile)
+        << NomeDelPercorso(percorso);
+  }
 #endif
+  Percorso piuLargo = Percorso::kPortabile;
+  std::string mancanti;
+  for (const Percorso percorso : kPercorsi) {
+    if (PercorsoDisponibile(percorso)) {
+      piuLargo = percorso;
+    } else {
+      mancanti += " " + std::string(NomeDelPercorso(percorso));
+    }
+  }
+  EXPECT_EQ(PercorsoMigliore(), piuLargo);
+  if (!mancanti.empty()) {
+    GTEST_SKIP() << "this processor cannot run:" << mancanti;
+  }
 }
 
 }  // namespace
