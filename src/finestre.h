@@ -81,6 +81,9 @@ concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const
   // double, for 15 digits at most.
   { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
   { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
+  // The sum of the digits of the 64 bytes from p, whose other bytes are
+  // blanks.
+  { Simd::SommaDelleCifre(p) } -> std::same_as<std::uint64_t>;
   // A mantissa of up to kCifreEsatte significant digits, which ends at `dopo`
   // and lies in the 32 bytes before (its point too: 33 bytes may be read).
   { Simd::ValoreMantissa(p, forma) } -> std::same_as<std::uint64_t>;
@@ -297,6 +300,17 @@ template <class Simd>
       ++prese;
       return true;
     });
+  } else if ((f.mappe.cifre & (f.mappe.cifre << 1)) == 0) {
+    // Words of one digit alone, no two digits side by side: their total is
+    // the sum of the window's digits, less a digit in its last byte, a word
+    // that may go on past the window.
+    const std::uint64_t ultima = f.mappe.cifre >> (kByteFinestra - 1);
+    const auto cifra =
+        static_cast<std::int64_t>(static_cast<unsigned char>(f.p[kByteFinestra - 1]));
+    s.somma.AggiungiTotale(static_cast<std::int64_t>(Simd::SommaDelleCifre(f.p)) -
+                           (ultima != 0 ? cifra - '0' : 0));
+    prese = std::popcount(f.mappe.cifre) - static_cast<int>(ultima);
+    resto = {confini.inizi & (ultima << (kByteFinestra - 1)), 0};
   } else {
     std::int64_t totale = 0;
     resto = OgniParola(confini, [&](const Parola& parola) {

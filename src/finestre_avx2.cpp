@@ -184,6 +184,21 @@ struct Avx2 {
            gruppo(_mm_cvtsi128_si32(basse)) * 100000000 + gruppo(_mm_extract_epi32(basse, 1));
   }
 
+  // Blanks, below '0', saturate to 0; a byte of the two halves' sum is 18 at
+  // most, and their sums of eight come out as four 64-bit lanes.
+  static std::uint64_t SommaDelleCifre(const char* p) {
+    const __m256i zero = _mm256_set1_epi8('0');
+    const __m256i bassi =
+        _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
+    const __m256i alti =
+        _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero);
+    const __m256i otto = _mm256_sad_epu8(_mm256_add_epi8(bassi, alti), _mm256_setzero_si256());
+    const __m128i due =
+        _mm_add_epi32(_mm256_castsi256_si128(otto), _mm256_extracti128_si256(otto, 1));
+    return static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_add_epi32(due, _mm_srli_si128(due, 8))));
+  }
+
   // The high eight times 10^8 plus the low eight, an integer below 2^53 for
   // at most 15 digits, comes exact from one fused multiply-add.
   static double ValoreReale(const char* dopo, Forma forma) {

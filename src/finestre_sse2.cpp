@@ -133,6 +133,20 @@ struct Sse2 {
     return altre;
   }
 
+  // Blanks, below '0', saturate to 0; a byte of the four pieces' sum is 36
+  // at most, and their sums of eight come out as two 64-bit lanes.
+  static std::uint64_t SommaDelleCifre(const char* p) {
+    const __m128i zero = _mm_set1_epi8('0');
+    __m128i cifre = _mm_setzero_si128();
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
+      const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+      cifre = _mm_add_epi8(cifre, _mm_subs_epu8(byte, zero));
+    }
+    const __m128i due = _mm_sad_epu8(cifre, _mm_setzero_si128());
+    return static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_add_epi32(due, _mm_srli_si128(due, 8))));
+  }
+
   static double ValoreReale(const char* dopo, Forma forma) {
     return static_cast<double>(ValoreIntero(dopo, forma));
   }

@@ -101,6 +101,30 @@ TEST_F(Finestre, OgniTestoPerLaSuaVia) {
   }
 }
 
+// Words of one digit alone, shifted to every offset, with blanks of every
+// kind: the windows of integers take them all, a window at a time, whether
+// or not a digit falls on a window's last byte.
+TEST_F(Finestre, ParoleDiUnaCifra) {
+  std::mt19937_64 generatore(20261227);
+  static const char* const kSpazi[] = {" ", "\n", "\t", "\r\n", "  "};
+  for (std::size_t davanti = 0; davanti < 64; ++davanti) {
+    std::string testo(davanti, ' ');
+    for (int i = 0; i < 400; ++i) {
+      testo += static_cast<char>('0' + generatore() % 10);
+      testo += kSpazi[generatore() % (davanti % 2 == 0 ? 1 : 5)];
+    }
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = Leggi(percorso, testo);
+      EXPECT_LT(esito.resto, 64u) << davanti << " " << NomeDelPercorso(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+          << davanti << " " << NomeDelPercorso(percorso);
+      EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio)
+          << davanti << " " << NomeDelPercorso(percorso);
+      EXPECT_GT(esito.lettura.conteggio, 350) << davanti << " " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
 // Runs of blanks of every kind, each passed 128 bytes at a time but for its
 // first 64 bytes and the 128 or fewer before its end.
 TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
