@@ -67,16 +67,15 @@ struct Forma {
 // An instruction set: a class of static functions, where a word is given by
 // the byte after it (`dopo`) and lies in the 16 bytes before.
 template <class Simd>
-concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Mappe& mappe,
-                                       const Parola& parola, Forma forma) {
+concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Parola& parola,
+                                       Forma forma) {
   // Which of the 64 bytes from p are blanks; whether the 128 bytes from p all are.
   { Simd::Spazi(p) } -> std::same_as<std::uint64_t>;
   { Simd::SoloSpazi(p) } -> std::same_as<bool>;
-  // The window's other bitmaps, and those that only other notations need.
+  // The window's other bitmaps.
   { Simd::MappeDi(p, spazi) } -> std::same_as<Mappe>;
-  { Simd::AltreDi(p) } -> std::same_as<Altre>;
   // How many digits a plain word has.
-  { Simd::ContaCifre(mappe, parola) } -> std::same_as<unsigned>;
+  { Simd::ContaCifre(Mappe{}, parola) } -> std::same_as<unsigned>;
   // A plain word's digits, ending at `dopo`, as an integer; the same as a
   // double, for 15 digits at most.
   { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
@@ -84,10 +83,18 @@ concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const
   // The sum of the digits of the 64 bytes from p, whose other bytes are
   // blanks.
   { Simd::SommaDelleCifre(p) } -> std::same_as<std::uint64_t>;
-  // A mantissa of up to kCifreEsatte significant digits, which ends at `dopo`
-  // and lies in the 32 bytes before (its point too: 33 bytes may be read).
+  // Whether the general reading pays on this instruction set: without
+  // it, the words that no plain via takes are left to the token scan.
+  { Simd::kLetturaGenerale } -> std::convertible_to<bool>;
+}
+&&(!Simd::kLetturaGenerale || requires(const char* p, Forma forma) {
+  // The bitmaps that only other notations need.
+  { Simd::AltreDi(p) } -> std::same_as<Altre>;
+  // A mantissa of up to kCifreEsatte significant digits, which ends at
+  // `dopo` and lies in the 32 bytes before (its point too: 33 bytes may
+  // be read).
   { Simd::ValoreMantissa(p, forma) } -> std::same_as<std::uint64_t>;
-};
+});
 
 constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 
@@ -246,16 +253,21 @@ template <InsiemeDiIstruzioni Simd, bool kConta>
     }
     // The words left, in any notation, recorded a window at a time and then
     // rounded, and so on in the windows after while they do not start with
-    // a plain word.
+    // a plain word; or, without the general reading, left to the token scan.
     if (confini.dopo != 0) [[unlikely]] {
-      const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
-      contate.generali += ripresa.stato.conteggio - s.conteggio;
-      s = ripresa.stato;
-      p = ripresa.p;
-      if (ripresa.fermo) {
+      if constexpr (Simd::kLetturaGenerale) {
+        const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
+        contate.generali += ripresa.stato.conteggio - s.conteggio;
+        s = ripresa.stato;
+        p = ripresa.p;
+        if (ripresa.fermo) {
+          break;
+        }
+        continue;
+      } else {
+        p = f.p + PosizioneDellaPrima(confini);
         break;
       }
-      continue;
     }
     // Every word that ends in the window is taken.
     if (!Avanza(f, confini, p)) {
@@ -587,15 +599,20 @@ template <class Simd>
 // 7. The entry
 
 // The FunzioneFinestre (percorsi.h) of the instruction set `Simd`, counting
-// the vie only where asked for. Its file gives it to percorsi.cpp:
-//
-//   extern constinit const Istruzioni kIstruzioniAvx2{ProcessoreConAvx2,
-//                                                     LeggiFinestreCon<Avx2>};
+// the vie only where asked for.
 template <InsiemeDiIstruzioni Simd>
 const char* LeggiFinestreCon(const char* p, const char* fine, SommaComeDouble& somma,
                              std::int64_t& conteggio, Vie* vie) {
   return vie == nullptr ? LeggiFinestre<Simd, false>(p, fine, somma, conteggio, nullptr)
                         : LeggiFinestre<Simd, true>(p, fine, somma, conteggio, vie);
+}
+
+// What the file of `Simd` gives percorsi.cpp, with the processor's test:
+//
+//   extern constinit const Istruzioni kIstruzioniAvx2 = IstruzioniDi<Avx2>(ProcessoreConAvx2);
+template <InsiemeDiIstruzioni Simd>
+constexpr Istruzioni IstruzioniDi(bool (*disponibile)()) {
+  return {disponibile, LeggiFinestreCon<Simd>, Simd::kLetturaGenerale};
 }
 
 }  // namespace

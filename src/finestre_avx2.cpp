@@ -53,6 +53,8 @@ constexpr TabellaRaccolte kRaccolte;
 // Each byte's class comes from two table lookups, one for each half of the
 // byte, whose bits are ANDed: one bit a class, and each bitmap is one bit.
 struct Avx2 {
+  static constexpr bool kLetturaGenerale = true;
+
   static constexpr char kControllo = '\x80';  // \t \n \v \f \r
   static constexpr char kSpazio = 0x40;       // ' '
   static constexpr char kCifra = 0x20;
@@ -210,7 +212,7 @@ static_assert(InsiemeDiIstruzioni<Avx2>);
 
 }  // namespace
 
-extern constinit const Istruzioni kIstruzioniAvx2{ProcessoreConAvx2, LeggiFinestreCon<Avx2>};
+extern constinit const Istruzioni kIstruzioniAvx2 = IstruzioniDi<Avx2>(ProcessoreConAvx2);
 
 MEDIA_CHIUDI_REGIONE()
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "lettore.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "conversione.h"
@@ -15,6 +17,12 @@ LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocc
       finestre_(PercorsoDisponibile(percorso) ? FinestrePer(percorso) : nullptr),
       vie_(vie) {}
 
+namespace {
+
+constexpr std::ptrdiff_t kPausaMassima = 16384;
+
+}  // namespace
+
 Lettura LettoreNumeri::LeggiTutti() {
   // Words in 64-byte windows first, where the machine can; then one token at
   // a time: near the block's end and for whatever the windows leave. The
@@ -24,9 +32,30 @@ Lettura LettoreNumeri::LeggiTutti() {
   std::int64_t conteggio = 0;
   const char* p = blocchi_.Inizio();
   const char* fine = blocchi_.Fine();
+  // Where the windows are tried again. Windows that stop at a word having
+  // read none (on a percorso without the general reading, a run of words
+  // that are not plain) leave the token scan alone for a stretch, which
+  // doubles at each such stop, up to kPausaMassima: so such text costs
+  // them next to nothing. A word that they read ends the pause, and so does
+  // a new block: LeggiLungo's refills are seen where `p` comes back before
+  // the token's start, and where it does not, the pause has kPausaMassima
+  // bytes at most left to run.
+  // Without windows, past the block's end: one test a token either way.
+  const auto daCapo = [this](const char* q, const char* fineBlocco) {
+    return finestre_ != nullptr ? q : fineBlocco + 1;
+  };
+  const char* finestreDa = daCapo(p, fine);
+  std::ptrdiff_t pausa = 0;
   for (;;) {
-    if (fine - p >= 64 && finestre_ != nullptr) {
+    if (p >= finestreDa && fine - p >= 64 && finestre_ != nullptr) {
+      const std::int64_t prima = conteggio;
       p = finestre_(p, fine, somma, conteggio, vie_);
+      if (conteggio != prima || fine - p < 64) {
+        pausa = 0;
+      } else {
+        pausa = std::min(std::max(2 * pausa, std::ptrdiff_t{64}), kPausaMassima);
+        finestreDa = p + pausa;
+      }
     }
     p = SaltaSpazi(p);
     const Token token = Scandisci(p);
@@ -54,14 +83,19 @@ Lettura LettoreNumeri::LeggiTutti() {
       }
       p = blocchi_.Inizio();
       fine = blocchi_.Fine();
+      finestreDa = daCapo(p, fine);
       continue;
     }
     double numero;
+    const char* partenza = p;
     p = LeggiLungo(p, numero);
     if (p == nullptr) {
       break;
     }
     fine = blocchi_.Fine();
+    if (p < partenza) {  // in a block refilled meanwhile
+      finestreDa = daCapo(p, fine);
+    }
     somma.AggiungiNumero(numero);  // most often a number cut by the block's end
     ++conteggio;
   }

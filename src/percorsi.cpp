@@ -54,6 +54,12 @@ bool PercorsoDisponibile(Percorso percorso) {
   return implementazione != nullptr && Disponibile(*implementazione);
 }
 
+bool ConLetturaGenerale(Percorso percorso) {
+  const Implementazione* implementazione = Trova(percorso);
+  return implementazione != nullptr && implementazione->istruzioni != nullptr &&
+         implementazione->istruzioni->letturaGenerale;
+}
+
 Percorso PercorsoMigliore() {
   static const Percorso migliore = [] {
     Percorso percorso = Percorso::kPortabile;

@@ -55,7 +55,12 @@ using FunzioneFinestre = const char* (*)(const char* p, const char* fine, SommaC
 struct Istruzioni {
   bool (*disponibile)();
   FunzioneFinestre leggi;
+  bool letturaGenerale;  // words not plain read by the windows too
 };
+
+// Whether the windows of `percorso` read any notation (the general
+// reading), or leave the words that are not plain to the token scan.
+bool ConLetturaGenerale(Percorso percorso);
 
 // How `percorso` reads a block's windows; null for kPortabile, which reads none.
 // `percorso` must be available.

@@ -29,6 +29,13 @@ std::vector<Percorso> PercorsiAFinestre() {
   return percorsi;
 }
 
+// Those whose windows read words in any notation too.
+std::vector<Percorso> PercorsiConLetturaGenerale() {
+  std::vector<Percorso> percorsi = PercorsiAFinestre();
+  std::erase_if(percorsi, [](Percorso percorso) { return !ConLetturaGenerale(percorso); });
+  return percorsi;
+}
+
 // Where the windows stopped, what they read and which vie they took.
 struct Esito {
   std::size_t resto;  // bytes left after where they stopped
@@ -144,7 +151,8 @@ TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
 }
 
 // A word of every shape the windows read, among words they leave to the
-// token scan, must be read by one of their vie and not stop them.
+// token scan, must be read by one of their vie and not stop them: plain
+// words on every percorso, longer ones where there is the general reading.
 TEST_F(Finestre, OgniFormaSemplice) {
   for (const char* parola : {"7", "-7", "+7", "7.", ".7", "-.7", "+7.", "123456789012345", "-1.5",
                              "1234567890123456", "-12345678.1234567", "9007199254740992"}) {
@@ -152,7 +160,8 @@ TEST_F(Finestre, OgniFormaSemplice) {
     for (int i = 0; i < 40; ++i) {
       testo += std::string(parola) + (i % 3 ? " " : "\n");
     }
-    for (const Percorso percorso : PercorsiAFinestre()) {
+    const bool semplice = std::strlen(parola) <= 15 || std::strchr(parola, '.') != nullptr;
+    for (const Percorso percorso : semplice ? PercorsiAFinestre() : PercorsiConLetturaGenerale()) {
       const Esito esito = Leggi(percorso, testo);
       EXPECT_LT(esito.resto, 64u) << parola << ", " << NomeDelPercorso(percorso);
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
@@ -175,7 +184,7 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
     std::snprintf(parola, sizeof parola, kFormati[i % 6], valore);
     testo += std::string(parola) + (i % 7 ? " " : "\r\n");
   }
-  for (const Percorso percorso : PercorsiAFinestre()) {
+  for (const Percorso percorso : PercorsiConLetturaGenerale()) {
     const Esito esito = Leggi(percorso, testo);
     EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
     EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
@@ -208,7 +217,7 @@ TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
     for (int i = 0; i < 40; ++i) {
       testo += std::string("1e1 ") + forma + (i % 2 ? "\n" : " ");
     }
-    for (const Percorso percorso : PercorsiAFinestre()) {
+    for (const Percorso percorso : PercorsiConLetturaGenerale()) {
       const Esito esito = Leggi(percorso, testo);
       EXPECT_LT(esito.resto, 64u) << forma << " " << NomeDelPercorso(percorso);
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << forma;
@@ -233,7 +242,7 @@ TEST_F(Finestre, LaLetturaGeneraleInFinestrePiene) {
     for (int i = 0; i < 20; ++i) {
       testo += pieno;
     }
-    for (const Percorso percorso : PercorsiAFinestre()) {
+    for (const Percorso percorso : PercorsiConLetturaGenerale()) {
       const Esito esito = Leggi(percorso, testo);
       EXPECT_LT(esito.resto, 64u) << davanti << " " << NomeDelPercorso(percorso);
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
@@ -255,7 +264,7 @@ TEST_F(Finestre, UnNumeroTroppoGrandeFermaLeFinestre) {
     const std::size_t troppo = testo.size();
     testo += "1e400 7 ";
     testo += std::string(64, ' ');
-    for (const Percorso percorso : PercorsiAFinestre()) {
+    for (const Percorso percorso : PercorsiConLetturaGenerale()) {
       const Esito esito = Leggi(percorso, testo);
       EXPECT_EQ(testo.size() - esito.resto, troppo) << davanti << " " << NomeDelPercorso(percorso);
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
@@ -284,10 +293,12 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   }
   const Lettura attesa = ConEstrazione(testo);
   for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.vie.generali, 15000) << NomeDelPercorso(percorso);
+    if (ConLetturaGenerale(percorso)) {
+      const Esito esito = Leggi(percorso, testo);
+      EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
+      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
+      EXPECT_GT(esito.vie.generali, 15000) << NomeDelPercorso(percorso);
+    }
     for (const std::size_t blocco : {std::size_t{333}, std::size_t{1000}, std::size_t{4096}}) {
       std::istringstream sorgente(testo);
       const Lettura lettura = LettoreNumeri(sorgente, blocco, percorso).LeggiTutti();
@@ -311,12 +322,73 @@ TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
     std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
     testo += parola;
   }
-  for (const Percorso percorso : PercorsiAFinestre()) {
+  for (const Percorso percorso : PercorsiConLetturaGenerale()) {
     const Esito esito = Leggi(percorso, testo);
     EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
     EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
     EXPECT_GT(esito.vie.generali, 1990) << NomeDelPercorso(percorso);
     EXPECT_GT(esito.vie.consuete, 1990) << NomeDelPercorso(percorso);
+  }
+}
+
+// Without the general reading, the windows stop at the first word that no
+// plain via takes, having read every word before it, and leave it to the
+// token scan.
+TEST_F(Finestre, SenzaLetturaGeneraleFermeAllaParola) {
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    if (ConLetturaGenerale(percorso)) {
+      continue;
+    }
+    for (const char* parola : {"1e5", "1234567890123456", ".", "-", "x", "1.2.3"}) {
+      const bool consueta =
+          std::strpbrk(parola, "ex") == nullptr && std::strcmp(parola, "1.2.3") != 0;
+      for (std::size_t davanti = 0; davanti < 40; ++davanti) {
+        std::string testo;
+        for (std::size_t i = 0; i < davanti; ++i) {
+          testo += i % 2 == 0 ? "7 " : "-2.5\n";
+        }
+        const std::size_t fermo = testo.size();
+        testo += std::string(parola) + " 1 " + std::string(64, ' ');
+        // In a usual window, the plain vie take the words before it; in
+        // another, none of the window's words.
+        const Esito esito = Leggi(percorso, testo);
+        const std::size_t letti = testo.size() - esito.resto;
+        EXPECT_TRUE(letti == fermo || (!consueta && letti < fermo && fermo - letti < 64))
+            << parola << " " << davanti << " " << NomeDelPercorso(percorso);
+        EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+            << parola << " " << davanti << " " << NomeDelPercorso(percorso);
+      }
+    }
+  }
+}
+
+// The reader, after words that its windows leave to the token scan, gives
+// the windows the plain words after them again, on every percorso: the pause
+// after windows that read nothing ends within 16 KiB.
+TEST_F(Finestre, IlLettoreTornaAlleFinestre) {
+  std::mt19937_64 generatore(20261235);
+  std::uniform_real_distribution<double> uniforme(-1000, 1000);
+  std::string testo;
+  char parola[40];
+  for (int giro = 0; giro < 3; ++giro) {
+    for (int i = 0; i < 3000; ++i) {
+      std::snprintf(parola, sizeof parola, "%.17g\n", uniforme(generatore));
+      testo += parola;
+    }
+    for (int i = 0; i < 6000; ++i) {
+      std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
+      testo += parola;
+    }
+  }
+  const Lettura attesa = ConEstrazione(testo);
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    std::istringstream sorgente(testo);
+    Vie vie;
+    const Lettura lettura =
+        LettoreNumeri(sorgente, LettoreNumeri::kDimensioneBlocco, percorso, &vie).LeggiTutti();
+    EXPECT_TRUE(Identiche(lettura, attesa)) << NomeDelPercorso(percorso);
+    // Of 18000 plain words, at most 32 KiB's worth after each change.
+    EXPECT_GT(vie.consuete, 18000 - 3 * 32768 / 11) << NomeDelPercorso(percorso);
   }
 }
 
