@@ -51,7 +51,9 @@ struct TabellaRaccolte {
 constexpr TabellaRaccolte kRaccolte;
 
 // Each byte's class comes from two table lookups, one for each half of the
-// byte, whose bits are ANDed: one bit a class, and each bitmap is one bit.
+// byte, whose bits are ANDed: one bit a class, and each bitmap is one bit
+// (the nibble classification of G. Langdale and D. Lemire, "Parsing
+// gigabytes of JSON per second", 2019, as simdjson does it).
 struct Avx2 {
   static constexpr bool kLetturaGenerale = true;
 
@@ -132,7 +134,9 @@ struct Avx2 {
   }
 
   // The digits as two integers of eight, the high ones in lane 0: one
-  // shuffle takes them out, then pairs, fours and eights are made.
+  // shuffle takes them out, then pairs, fours and eights are made by
+  // maddubs and madd (the gather of digits by multiply-add, known from
+  // W. Mula's and D. Lemire's SIMD parsing of decimal numbers).
   static __m128i Otto(const char* dopo, Forma forma) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dopo - 16));
     const __m128i valori =

@@ -89,7 +89,8 @@ struct Sse2 {
     const __m128i valori =
         _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
     // Pairs, fours and eights of digits: each step multiplies the more
-    // significant half and adds the other.
+    // significant half and adds the other (the multiply-add gather, as in
+    // finestre_avx2.cpp).
     const __m128i zero = _mm_setzero_si128();
     const __m128i dieci = _mm_set1_epi32(0x0001000A);      // 10, 1
     const __m128i cento = _mm_set1_epi32(0x00010064);      // 100, 1

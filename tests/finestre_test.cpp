@@ -59,6 +59,34 @@ Esito Leggi(Percorso percorso, const std::string& testo) {
   return esito;
 }
 
+// The fewest numbers, in all and by each via, that a text must give.
+struct Minimi {
+  std::int64_t numeri = 0;
+  std::int64_t intere = 0;
+  std::int64_t consuete = 0;
+  std::int64_t generali = 0;
+  std::int64_t spazi = 0;
+};
+
+// The check that every text read whole goes through, one place for every
+// percorso: the windows of `percorso` read `testo` to its last 64 bytes, as
+// extraction reads it up to there, with at least `minimi`. `traccia` says
+// which case failed.
+Esito LeggeTutto(Percorso percorso, const std::string& testo, const std::string& traccia,
+                 const Minimi& minimi = {}) {
+  const Esito esito = Leggi(percorso, testo);
+  const std::string dove =
+      traccia + (traccia.empty() ? "" : ", ") + NomeDelPercorso(percorso).data();
+  EXPECT_LT(esito.resto, 64u) << dove;
+  EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << dove;
+  EXPECT_GE(esito.lettura.conteggio, minimi.numeri) << dove;
+  EXPECT_GE(esito.vie.intere, minimi.intere) << dove;
+  EXPECT_GE(esito.vie.consuete, minimi.consuete) << dove;
+  EXPECT_GE(esito.vie.generali, minimi.generali) << dove;
+  EXPECT_GE(esito.vie.spazi, minimi.spazi) << dove;
+  return esito;
+}
+
 class Finestre : public testing::Test {
  protected:
   void SetUp() override {
@@ -96,14 +124,10 @@ TEST_F(Finestre, OgniTestoPerLaSuaVia) {
   for (const bool decimali : {true, false}) {
     const std::string testo = Testo(generatore, decimali);
     for (const Percorso percorso : PercorsiAFinestre()) {
-      const Esito esito = Leggi(percorso, testo);
-      const auto traccia =
-          std::string(NomeDelPercorso(percorso)) + (decimali ? ", decimali" : ", interi");
-      EXPECT_LT(esito.resto, 64u) << traccia;
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << traccia;
+      const std::string traccia = decimali ? "decimali" : "interi";
+      const Esito esito = LeggeTutto(percorso, testo, traccia, {.numeri = 19991});
       EXPECT_EQ(decimali ? esito.vie.consuete : esito.vie.intere, esito.lettura.conteggio)
-          << traccia;
-      EXPECT_GT(esito.lettura.conteggio, 19990) << traccia;
+          << traccia << ", " << NomeDelPercorso(percorso);
     }
   }
 }
@@ -121,13 +145,9 @@ TEST_F(Finestre, ParoleDiUnaCifra) {
       testo += kSpazi[generatore() % (davanti % 2 == 0 ? 1 : 5)];
     }
     for (const Percorso percorso : PercorsiAFinestre()) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << davanti << " " << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
-          << davanti << " " << NomeDelPercorso(percorso);
+      const Esito esito = LeggeTutto(percorso, testo, std::to_string(davanti), {.numeri = 351});
       EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio)
           << davanti << " " << NomeDelPercorso(percorso);
-      EXPECT_GT(esito.lettura.conteggio, 350) << davanti << " " << NomeDelPercorso(percorso);
     }
   }
 }
@@ -143,10 +163,7 @@ TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
   }
   testo += "1 ";
   for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GE(esito.vie.spazi, attesi) << NomeDelPercorso(percorso);
+    LeggeTutto(percorso, testo, "", {.spazi = attesi});
   }
 }
 
@@ -162,10 +179,7 @@ TEST_F(Finestre, OgniFormaSemplice) {
     }
     const bool semplice = std::strlen(parola) <= 15 || std::strchr(parola, '.') != nullptr;
     for (const Percorso percorso : semplice ? PercorsiAFinestre() : PercorsiConLetturaGenerale()) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << parola << ", " << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
-          << parola << ", " << NomeDelPercorso(percorso);
+      LeggeTutto(percorso, testo, parola);
     }
   }
 }
@@ -185,10 +199,7 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
     testo += std::string(parola) + (i % 7 ? " " : "\r\n");
   }
   for (const Percorso percorso : PercorsiConLetturaGenerale()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 5990) << NomeDelPercorso(percorso);
+    LeggeTutto(percorso, testo, "", {.numeri = 5991});
   }
 }
 
@@ -218,10 +229,7 @@ TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
       testo += std::string("1e1 ") + forma + (i % 2 ? "\n" : " ");
     }
     for (const Percorso percorso : PercorsiConLetturaGenerale()) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << forma << " " << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << forma;
-      EXPECT_GT(esito.vie.generali, 60) << forma << " " << NomeDelPercorso(percorso);
+      LeggeTutto(percorso, testo, forma, {.generali = 61});
     }
   }
 }
@@ -243,11 +251,7 @@ TEST_F(Finestre, LaLetturaGeneraleInFinestrePiene) {
       testo += pieno;
     }
     for (const Percorso percorso : PercorsiConLetturaGenerale()) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << davanti << " " << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
-          << davanti << " " << NomeDelPercorso(percorso);
-      EXPECT_GE(esito.vie.generali, 19 * 31) << davanti << " " << NomeDelPercorso(percorso);
+      LeggeTutto(percorso, testo, std::to_string(davanti), {.generali = 19 * 31});
     }
   }
 }
@@ -294,10 +298,7 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   const Lettura attesa = ConEstrazione(testo);
   for (const Percorso percorso : PercorsiAFinestre()) {
     if (ConLetturaGenerale(percorso)) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-      EXPECT_GT(esito.vie.generali, 15000) << NomeDelPercorso(percorso);
+      LeggeTutto(percorso, testo, "", {.generali = 15001});
     }
     for (const std::size_t blocco : {std::size_t{333}, std::size_t{1000}, std::size_t{4096}}) {
       std::istringstream sorgente(testo);
@@ -323,11 +324,7 @@ TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
     testo += parola;
   }
   for (const Percorso percorso : PercorsiConLetturaGenerale()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.vie.generali, 1990) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.vie.consuete, 1990) << NomeDelPercorso(percorso);
+    LeggeTutto(percorso, testo, "", {.consuete = 1991, .generali = 1991});
   }
 }
 

@@ -10,7 +10,10 @@ mutant) or lies in code that this build leaves out (an #else for another
 machine: plant those in a build for that machine). For each survivor the
 script also counts the instructions that media takes on three small files
 (callgrind), so that a mutant that keeps results right but turns a fast path
-off shows as slower.
+off shows: it is flagged "più istruzioni" with the ratios of its counts to
+the unchanged program's. A count says what runs, not how fast: whether such
+a mutant is slower (or an equivalent one faster) is for paired times to
+say, as HACKING.md's Measuring has it.
 
   tests/mutanti.py [--lavori N] [--file src/percorsi.cpp ...] [--righe 10-90]
 
@@ -46,7 +49,7 @@ def FileDelLettore():
     return file
 
 
-SOGLIA_LENTEZZA = 1.3  # instructions over the unchanged program's
+SOGLIA_ISTRUZIONI = 1.3  # instructions over the unchanged program's
 
 # (pattern, replacement): each match is one mutant.
 OPERATORI = [
@@ -213,8 +216,8 @@ def main():
                 percorso, indice, cambio, nuova = mutante
                 esito, conti = officina.Prova(percorso, indice, nuova, dati)
                 rapporti = [c / r if r else 0 for c, r in zip(conti, riferimento)]
-                if rapporti and max(rapporti) > SOGLIA_LENTEZZA:
-                    esito = "sopravvive, più lento " + " ".join(f"{x:.2f}" for x in rapporti)
+                if rapporti and max(rapporti) > SOGLIA_ISTRUZIONI:
+                    esito = "sopravvive, più istruzioni " + " ".join(f"{x:.2f}" for x in rapporti)
                 with lucchetto:
                     tipo = esito.split(",")[0].split(" (")[0]
                     conteggi[tipo] = conteggi.get(tipo, 0) + 1
