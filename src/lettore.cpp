@@ -19,7 +19,42 @@ LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocc
 
 namespace {
 
-constexpr std::ptrdiff_t kPausaMassima = 16384;
+// Where the windows are tried again. Windows that stop at a word having read
+// none (on a percorso without the general reading, a run of words that are
+// not plain) leave the token scan alone for a stretch, which doubles at each
+// such stop, up to kPausaMassima: so such text costs them next to nothing.
+// A word that they read ends the pause, and so does a new block: LeggiLungo's
+// refills are seen where `p` comes back before the token's start, and where
+// it does not, the pause has kPausaMassima bytes at most left to run.
+// Without windows, `da` is past the block's end: one test a token either way.
+class PausaDelleFinestre {
+ public:
+  static constexpr std::ptrdiff_t kPausaMassima = 16384;
+
+  PausaDelleFinestre(bool finestre, const char* p, const char* fine) : finestre_(finestre) {
+    DaCapo(p, fine);
+  }
+
+  bool Finita(const char* p) const { return p >= da_; }
+
+  // After windows that stopped at `p`, having read a word or not.
+  void Dopo(const char* p, const char* fine, bool lette) {
+    if (lette || fine - p < 64) {
+      pausa_ = 0;
+    } else {
+      pausa_ = std::min(std::max(2 * pausa_, std::ptrdiff_t{64}), kPausaMassima);
+      da_ = p + pausa_;
+    }
+  }
+
+  // At `p`, in a new block that ends at `fine`.
+  void DaCapo(const char* p, const char* fine) { da_ = finestre_ ? p : fine + 1; }
+
+ private:
+  bool finestre_;
+  const char* da_ = nullptr;
+  std::ptrdiff_t pausa_ = 0;
+};
 
 }  // namespace
 
@@ -32,30 +67,12 @@ Lettura LettoreNumeri::LeggiTutti() {
   std::int64_t conteggio = 0;
   const char* p = blocchi_.Inizio();
   const char* fine = blocchi_.Fine();
-  // Where the windows are tried again. Windows that stop at a word having
-  // read none (on a percorso without the general reading, a run of words
-  // that are not plain) leave the token scan alone for a stretch, which
-  // doubles at each such stop, up to kPausaMassima: so such text costs
-  // them next to nothing. A word that they read ends the pause, and so does
-  // a new block: LeggiLungo's refills are seen where `p` comes back before
-  // the token's start, and where it does not, the pause has kPausaMassima
-  // bytes at most left to run.
-  // Without windows, past the block's end: one test a token either way.
-  const auto daCapo = [this](const char* q, const char* fineBlocco) {
-    return finestre_ != nullptr ? q : fineBlocco + 1;
-  };
-  const char* finestreDa = daCapo(p, fine);
-  std::ptrdiff_t pausa = 0;
+  PausaDelleFinestre pausa(finestre_ != nullptr, p, fine);
   for (;;) {
-    if (p >= finestreDa && fine - p >= 64 && finestre_ != nullptr) {
+    if (pausa.Finita(p) && fine - p >= 64 && finestre_ != nullptr) {
       const std::int64_t prima = conteggio;
       p = finestre_(p, fine, somma, conteggio, vie_);
-      if (conteggio != prima || fine - p < 64) {
-        pausa = 0;
-      } else {
-        pausa = std::min(std::max(2 * pausa, std::ptrdiff_t{64}), kPausaMassima);
-        finestreDa = p + pausa;
-      }
+      pausa.Dopo(p, fine, conteggio != prima);
     }
     p = SaltaSpazi(p);
     const Token token = Scandisci(p);
@@ -83,7 +100,7 @@ Lettura LettoreNumeri::LeggiTutti() {
       }
       p = blocchi_.Inizio();
       fine = blocchi_.Fine();
-      finestreDa = daCapo(p, fine);
+      pausa.DaCapo(p, fine);
       continue;
     }
     double numero;
@@ -94,7 +111,7 @@ Lettura LettoreNumeri::LeggiTutti() {
     }
     fine = blocchi_.Fine();
     if (p < partenza) {  // in a block refilled meanwhile
-      finestreDa = daCapo(p, fine);
+      pausa.DaCapo(p, fine);
     }
     somma.AggiungiNumero(numero);  // most often a number cut by the block's end
     ++conteggio;
