@@ -8,7 +8,7 @@ moved by one, a condition negated, a statement dropped. A mutant that the
 tests let through is a blind spot, unless it changes nothing (an equivalent
 mutant) or lies in code that this build leaves out (an #else for another
 machine: plant those in a build for that machine). For each survivor the
-script also counts the instructions that media takes on three small files
+script also counts the instructions that media takes on four small files
 (callgrind), so that a mutant that keeps results right but turns a fast path
 off shows: it is flagged "più istruzioni" with the ratios of its counts to
 the unchanged program's. A count says what runs, not how fast: whether such
@@ -117,12 +117,14 @@ def Istruzioni(programma, dati):
 
 
 def PreparaDati(cartella):
-    """Three small files: six-decimal numbers, integers, blank runs."""
+    """Four small files: six-decimal numbers, integers, one-digit numbers,
+    blank runs."""
     import random
     casuale = random.Random(20261223)
     contenuti = {
         "decimali": "".join(f"{casuale.uniform(-1000, 1000):.6f}\n" for _ in range(100000)),
         "interi": "".join(f"{casuale.randrange(10**9)}\n" for _ in range(100000)),
+        "una_cifra": "".join(f"{casuale.randrange(10)}\n" for _ in range(100000)),
         "spazi": " " * 1000000 + "5\n",
     }
     dati = []
