@@ -5,7 +5,7 @@
 Writes a million numbers of each regular kind that the benchmark reads (and
 10 MB of white space), from the benchmark's seed, and runs media under
 `valgrind --tool=callgrind` on each, then the program media_percorso on each
-way of reading words that the machine can run. Instructions are counted, not
+percorso that the machine can run. Instructions are counted, not
 seconds, so the figures repeat on a busy machine. The copy from the file
 stream's buffer into the reader's block is shown apart: callgrind counts the
 C library's copy a byte an instruction (one `rep movsb` copies many), far
@@ -64,7 +64,7 @@ def main():
     aiuto = os.path.abspath(argomenti.percorso)
 
     os.makedirs(argomenti.dati, exist_ok=True)
-    # The ways this machine can run, by the names the library gives them.
+    # The percorsi this machine can run, by the names the library gives them.
     percorsi = subprocess.run([aiuto], capture_output=True, text=True,
                               check=True).stdout.split()
     # A one-number file's instructions: start-up and exit, taken off each count.
@@ -74,7 +74,7 @@ def main():
     base["media"] = istruzioni([media], vuoto)[0]
 
     print("instructions a number (a byte for white space), start-up taken off;")
-    print("media's, then of them the copy into the block, then each way's but the copy")
+    print("media's, then of them the copy into the block, then each percorso's but the copy")
     print("%-32s %8s %8s" % ("numeri.txt", "media", "copy") +
           "".join("%11s" % nome for nome in percorsi))
     for cartella, descrizione, scrivi, numeri in INGRESSI:

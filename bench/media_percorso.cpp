@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
-// media with the way of reading words given on the command line, for
-// counting each way's instructions: the file stream set up as media sets it
+// media with the percorso given on the command line, for timing it and
+// counting its instructions: the file stream set up as media sets it
 // up; prints the count of numbers read and their mean. Without an argument,
-// prints the name of each way this machine can run, one a line.
+// prints the name of each percorso this machine can run, one a line.
 #include <fstream>
 #include <iostream>
 #include <string_view>
 
 #include "lettore.h"
-#include "parole.h"
+#include "percorsi.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
               << std::endl;
     return 0;
   }
-  std::cerr << "usage: media_percorso [way]; without one, lists the ways" << std::endl;
+  std::cerr << "usage: media_percorso [percorso]; without one, lists those this machine runs"
+            << std::endl;
   return 2;
 }

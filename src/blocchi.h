@@ -39,10 +39,13 @@ class BlocchiDiTesto {
   const char* Inizio() const { return inizio_; }
   const char* Fine() const { return fine_; }
 
+  // Readable bytes after the block's end (its NUL first, then padding), and
+  // before its start: the bounds that the scans and the windows read within.
+  static constexpr std::size_t kMargine = 32;
+  static constexpr std::size_t kPrima = 32;
+
  private:
-  static constexpr std::size_t kMargine = 32;  // the final NUL and padding
   static constexpr std::size_t kAllineamento = 64;
-  static constexpr std::size_t kPrima = 32;  // readable bytes before the block
 
   // Copies into the block what the stream buffer holds; true while the block
   // has room and the stream says that more can be read without waiting.

@@ -1,27 +1,37 @@
 // SPDX-License-Identifier: MIT
 // Words read 64 bytes at a time: the algorithm, written once over the few
 // operations that an instruction set provides. Each instruction set's file
-// (finestre_sse2.cpp, finestre_avx2.cpp) includes this header inside its own
-// target region, so everything here is in an unnamed namespace: one copy for
-// each, compiled for its instructions. What the algorithm needs of an
-// instruction set is the concept InsiemeDiIstruzioni below.
+// (finestre_*.cpp) includes this header inside its own target region (see
+// finestre_prima.h), so everything here is in an unnamed namespace: one copy
+// for each, compiled for its instructions.
+//
+// The file from the top:
+//   1. What an instruction set provides (the concept InsiemeDiIstruzioni),
+//      and how far around a window its operations may read.
+//   2. A window and its words: the words' bounds as two bitmaps (Confini),
+//      taken one at a time (OgniParola); opening a window (Apri) and the step
+//      to the next (Avanza), each written once for both loops below.
+//   3. The driver, LeggiFinestre, window after window:
+//        64 bytes of blanks       -> OltreGliSpazi, 128 bytes at a time
+//        digits and blanks alone  -> LeggiIntere       (4. plain integers)
+//        the usual window         -> LeggiConsuete     (5. the usual window)
+//        any word still left      -> LeggiFinestreGenerali (6. the general
+//                                    reading), window after window until
+//                                    one starts with a plain word
+//      and where it stops, the token scan (lettore.cpp) takes over.
+//   7. The entry function, which an instruction set's file gives
+//      percorsi.cpp in its Istruzioni.
 #ifndef FINESTRE_H
 #define FINESTRE_H
 
-#include <bit>
-#include <concepts>
-#include <cstddef>
-#include <cstdint>
-
-#include "conversione.h"
-#include "eisel_lemire.h"
-#include "parole.h"
-#include "scansione.h"
-#include "somma.h"
+#include "finestre_prima.h"  // every header this one needs
 
 // A copy for each instruction set's file, by design.
 // NOLINTBEGIN(misc-definitions-in-headers)
 namespace {
+
+// ---------------------------------------------------------------------------
+// 1. What an instruction set provides
 
 // What each of the 64 bytes of a window is, one bit a byte.
 struct Mappe {
@@ -54,20 +64,56 @@ struct Forma {
   unsigned decimali;
 };
 
-// The sum and the count while windows are read: locals, so that they stay in
-// registers.
-struct Stato {
-  SommaComeDouble somma;
-  std::int64_t conteggio;
-};
+// An instruction set: a class of static functions, where a word is given by
+// the byte after it (`dopo`) and lies in the 16 bytes before.
+template <class Simd>
+concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Parola& parola,
+                                       Forma forma) {
+  // Which of the 64 bytes from p are blanks; whether the 128 bytes from p all are.
+  { Simd::Spazi(p) } -> std::same_as<std::uint64_t>;
+  { Simd::SoloSpazi(p) } -> std::same_as<bool>;
+  // The window's other bitmaps.
+  { Simd::MappeDi(p, spazi) } -> std::same_as<Mappe>;
+  // How many digits a plain word has.
+  { Simd::ContaCifre(Mappe{}, parola) } -> std::same_as<unsigned>;
+  // A plain word's digits, ending at `dopo`, as an integer; the same as a
+  // double, for 15 digits at most.
+  { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
+  { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
+  // The sum of the digits of the 64 bytes from p, whose other bytes are
+  // blanks.
+  { Simd::SommaDelleCifre(p) } -> std::same_as<std::uint64_t>;
+  // Whether the general reading pays on this instruction set: without
+  // it, the words that no plain via takes are left to the token scan.
+  { Simd::kLetturaGenerale } -> std::convertible_to<bool>;
+}
+&&(!Simd::kLetturaGenerale || requires(const char* p, Forma forma) {
+  // The bitmaps that only other notations need.
+  { Simd::AltreDi(p) } -> std::same_as<Altre>;
+  // A mantissa of up to kCifreEsatte significant digits, which ends at
+  // `dopo` and lies in the 32 bytes before (its point too: 33 bytes may
+  // be read).
+  { Simd::ValoreMantissa(p, forma) } -> std::same_as<std::uint64_t>;
+});
 
-// A window's words not yet taken: where they start, and the blank just after
-// each that ends in the window. The two go in step, the k-th end with the
-// k-th start.
-struct Parole {
-  std::uint64_t inizi;
-  std::uint64_t fini;
-};
+constexpr std::uint64_t kTutti = ~std::uint64_t{0};
+
+// A window's width, in bytes: one bit of each bitmap a byte.
+inline constexpr unsigned kByteFinestra = 64;
+
+// How far around a window its readings load. A window ends at the block's
+// end at the latest, and the block has that much readable around it (its
+// NUL and padding after it, bytes before it). After: RegistraParola, the
+// exponent's sign and digits that it reads past a word (see there). Before:
+// the 33 bytes that an instruction set may read before a word's end, which
+// is 1 byte into the window at least.
+inline constexpr std::size_t kLettiDopo = 9;
+inline constexpr std::size_t kLettiPrima = 33 - 1;
+static_assert(kLettiDopo <= BlocchiDiTesto::kMargine);
+static_assert(kLettiPrima <= BlocchiDiTesto::kPrima);
+
+// ---------------------------------------------------------------------------
+// 2. A window and its words
 
 // A window: its first byte and its bitmaps.
 struct Finestra {
@@ -75,64 +121,238 @@ struct Finestra {
   Mappe mappe;
 };
 
-constexpr std::uint64_t kTutti = ~std::uint64_t{0};
-
-// An instruction set: a class of static functions, where a word is given by
-// the byte after it (`dopo`) and lies in the 16 bytes before.
-template <class Simd>
-concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Mappe& mappe,
-                                       const Parola& parola, Forma forma) {
-  // Which of the 64 bytes from p are blanks; whether the 128 bytes from p all are.
-  { Simd::Spazi(p) } -> std::same_as<std::uint64_t>;
-  { Simd::SoloSpazi(p) } -> std::same_as<bool>;
-  // The window's other bitmaps, and those that only other notations need.
-  { Simd::MappeDi(p, spazi) } -> std::same_as<Mappe>;
-  { Simd::AltreDi(p) } -> std::same_as<Altre>;
-  // How many digits a plain word has.
-  { Simd::ContaCifre(mappe, parola) } -> std::same_as<unsigned>;
-  // A plain word's digits, ending at `dopo`, as an integer; the same as a
-  // double, for 15 digits at most.
-  { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
-  { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
-  // A mantissa of up to kCifreEsatte significant digits, which ends at `dopo`
-  // and lies in the 32 bytes before.
-  { Simd::ValoreLungo(p, forma) } -> std::same_as<std::uint64_t>;
+// The bounds of a window's words not yet taken: where they start, and the
+// blank just after (`dopo`) each that ends in the window. The two go in
+// step, the k-th `dopo` with the k-th start.
+struct Confini {
+  std::uint64_t inizi;
+  std::uint64_t dopo;
 };
 
 // Every word of the window whose blanks are `spazi`.
-inline Parole ParoleDi(std::uint64_t spazi) {
+inline Confini ConfiniDi(std::uint64_t spazi) {
   const std::uint64_t prima = (spazi << 1) | 1;  // a blank before each byte
   return {~spazi & prima, spazi & ~prima};
 }
 
-// Where the first of `parole` starts; 64 when there is none.
-inline unsigned PosizioneDellaPrima(Parole parole) {
-  return parole.inizi != 0 ? static_cast<unsigned>(std::countr_zero(parole.inizi)) : 64;
+// Where the first of `confini` starts; the window's end when there is none.
+inline unsigned PosizioneDellaPrima(Confini confini) {
+  return confini.inizi != 0 ? static_cast<unsigned>(std::countr_zero(confini.inizi))
+                            : kByteFinestra;
 }
 
-// The first of `parole`, which must end in the window.
-inline Parola PrimaDi(Parole parole) {
-  return {static_cast<unsigned>(std::countr_zero(parole.inizi)),
-          static_cast<unsigned>(std::countr_zero(parole.fini)),
-          (parole.fini & -parole.fini) - (parole.inizi & -parole.inizi)};
+// The first of `confini`, which must end in the window.
+inline Parola PrimaDi(Confini confini) {
+  return {static_cast<unsigned>(std::countr_zero(confini.inizi)),
+          static_cast<unsigned>(std::countr_zero(confini.dopo)),
+          (confini.dopo & -confini.dopo) - (confini.inizi & -confini.inizi)};
 }
 
-// `parole` without the first, which must end in the window.
-inline Parole SenzaPrima(Parole parole) {
-  return {parole.inizi & (parole.inizi - 1), parole.fini & (parole.fini - 1)};
+// `confini` without the first, which must end in the window.
+inline Confini SenzaPrima(Confini confini) {
+  return {confini.inizi & (confini.inizi - 1), confini.dopo & (confini.dopo - 1)};
 }
 
-// Calls `passo` on each of `parole` that ends in the window, in order, while
+// Calls `passo` on each of `confini` that ends in the window, in order, while
 // it returns true. Returns the words left: from the one `passo` refused, or
 // one that goes on past the window.
 template <class Passo>
-[[gnu::always_inline]] inline Parole OgniParola(Parole parole, Passo passo) {
-  for (; parole.fini != 0; parole = SenzaPrima(parole)) {
-    if (!passo(PrimaDi(parole))) {
+[[gnu::always_inline]] inline Confini OgniParola(Confini confini, Passo passo) {
+  for (; confini.dopo != 0; confini = SenzaPrima(confini)) {
+    if (!passo(PrimaDi(confini))) {
       break;
     }
   }
-  return parole;
+  return confini;
+}
+
+// The window at `p`, with 64 bytes from there to read, which both loops
+// open the same way: false, and nothing to read, where they are all blanks.
+template <class Simd>
+[[gnu::always_inline]] inline bool Apri(const char* p, Finestra& f, Confini& confini) {
+  const std::uint64_t spazi = Simd::Spazi(p);
+  if (spazi == kTutti) {
+    return false;
+  }
+  f = {p, Simd::MappeDi(p, spazi)};
+  confini = ConfiniDi(spazi);
+  return true;
+}
+
+// The step to the next window, written once for both loops, once the words
+// of `f` before `resto` are taken: the next window starts at the first word
+// of `resto`, or at f's end where there is none. In `p`; false where that
+// word started `f`, which is then longer than a window: it is left to the
+// token scan.
+[[gnu::always_inline]] inline bool Avanza(const Finestra& f, Confini resto, const char*& p) {
+  const unsigned prossima = PosizioneDellaPrima(resto);
+  p = f.p + prossima;
+  return prossima != 0;
+}
+
+// The sum and the count while windows are read: locals, so that they stay in
+// registers.
+struct Stato {
+  SommaComeDouble somma;
+  std::int64_t conteggio;
+};
+
+// Where the plain loop takes up again after LeggiFinestreGenerali: the
+// state, and where it stopped.
+struct Ripresa {
+  Stato stato;
+  const char* p;  // a window's start, or a word that it leaves to the token scan
+  bool fermo;     // at such a word
+};
+
+// ---------------------------------------------------------------------------
+// 3. The driver
+
+template <class Simd>
+[[gnu::always_inline]] inline Confini LeggiIntere(const Finestra& f, Confini confini, Stato& s);
+inline bool EConsueta(const Finestra& f, Confini confini);
+template <class Simd>
+[[gnu::always_inline]] inline Confini LeggiConsuete(const Finestra& f, Confini confini, Stato& s);
+template <class Simd>
+[[gnu::noinline]] Ripresa LeggiFinestreGenerali(Finestra f, Confini confini, const char* fine,
+                                                Stato s);
+
+// From `p`, 64 bytes into a run of blanks: on past the run, 128 bytes at a
+// time.
+template <class Simd>
+[[gnu::always_inline]] inline const char* OltreGliSpazi(const char* p, const char* fine,
+                                                        std::int64_t& spazi) {
+  for (; fine - p >= 128 && Simd::SoloSpazi(p); p += 128) {
+    spazi += 128;
+  }
+  return p;
+}
+
+// A FunzioneFinestre (percorsi.h) with the instruction set `Simd`; what each
+// via took goes into `vie` when kConta.
+template <InsiemeDiIstruzioni Simd, bool kConta>
+[[gnu::always_inline]] inline const char* LeggiFinestre(const char* p, const char* fine,
+                                                        SommaComeDouble& somma,
+                                                        std::int64_t& conteggio, Vie* vie) {
+  Stato s{somma, conteggio};
+  Vie contate;  // dropped unless kConta
+  while (fine - p >= kByteFinestra) {
+    Finestra f;
+    Confini confini;
+    if (!Apri<Simd>(p, f, confini)) {
+      p = OltreGliSpazi<Simd>(p + kByteFinestra, fine, contate.spazi);
+      continue;
+    }
+    const std::int64_t prima = s.conteggio;
+    if ((f.mappe.spazi | f.mappe.cifre) == kTutti) {
+      confini = LeggiIntere<Simd>(f, confini, s);
+      contate.intere += s.conteggio - prima;
+    } else if (EConsueta(f, confini)) {
+      confini = LeggiConsuete<Simd>(f, confini, s);
+      contate.consuete += s.conteggio - prima;
+    }
+    // The words left, in any notation, recorded a window at a time and then
+    // rounded, and so on in the windows after while they do not start with
+    // a plain word; or, without the general reading, left to the token scan.
+    if (confini.dopo != 0) [[unlikely]] {
+      if constexpr (Simd::kLetturaGenerale) {
+        const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
+        contate.generali += ripresa.stato.conteggio - s.conteggio;
+        s = ripresa.stato;
+        p = ripresa.p;
+        if (ripresa.fermo) {
+          break;
+        }
+        continue;
+      } else {
+        p = f.p + PosizioneDellaPrima(confini);
+        break;
+      }
+    }
+    // Every word that ends in the window is taken.
+    if (!Avanza(f, confini, p)) {
+      break;
+    }
+  }
+  somma = s.somma;
+  conteggio = s.conteggio;
+  if constexpr (kConta) {
+    vie->intere += contate.intere;
+    vie->consuete += contate.consuete;
+    vie->generali += contate.generali;
+    vie->spazi += contate.spazi;
+  }
+  return p;
+}
+
+// ---------------------------------------------------------------------------
+// 4. Plain integers
+
+// A window of digits and blanks alone: integers of 15 digits at most, up to
+// a longer one. Each has a blank after it, so the window's words add up to
+// less than 4 * 10^15 (four of 15 digits fill it): with that much room left
+// in the integer sum, their total goes into it at once.
+template <class Simd>
+[[gnu::always_inline]] inline Confini LeggiIntere(const Finestra& f, Confini confini, Stato& s) {
+  const auto valore = [&f](const Parola& parola) -> std::int64_t {
+    const unsigned cifre = parola.dopo - parola.inizio;
+    return cifre == 1 ? std::int64_t{static_cast<unsigned char>(f.p[parola.inizio])} - '0'
+                      : static_cast<std::int64_t>(
+                            Simd::ValoreIntero(f.p + parola.dopo, {cifre, false, 0}));
+  };
+  // The words taken are counted apart, then added to the count once.
+  std::int64_t prese = 0;
+  Confini resto;
+  if (s.somma.Margine() < 4'000'000'000'000'000) {
+    resto = OgniParola(confini, [&](const Parola& parola) {
+      if (parola.dopo - parola.inizio > 15) {
+        return false;
+      }
+      s.somma.AggiungiIntero(valore(parola));
+      ++prese;
+      return true;
+    });
+  } else if ((f.mappe.cifre & (f.mappe.cifre << 1)) == 0) {
+    // Words of one digit alone, no two digits side by side: their total is
+    // the sum of the window's digits, less a digit in its last byte, a word
+    // that may go on past the window.
+    const std::uint64_t ultima = f.mappe.cifre >> (kByteFinestra - 1);
+    const auto cifra =
+        static_cast<std::int64_t>(static_cast<unsigned char>(f.p[kByteFinestra - 1]));
+    s.somma.AggiungiTotale(static_cast<std::int64_t>(Simd::SommaDelleCifre(f.p)) -
+                           (ultima != 0 ? cifra - '0' : 0));
+    prese = std::popcount(f.mappe.cifre) - static_cast<int>(ultima);
+    resto = {confini.inizi & (ultima << (kByteFinestra - 1)), 0};
+  } else {
+    std::int64_t totale = 0;
+    resto = OgniParola(confini, [&](const Parola& parola) {
+      if (parola.dopo - parola.inizio > 15) {
+        return false;
+      }
+      totale += valore(parola);
+      ++prese;
+      return true;
+    });
+    s.somma.AggiungiTotale(totale);
+  }
+  s.conteggio += prese;
+  return resto;
+}
+
+// ---------------------------------------------------------------------------
+// 5. The usual window
+
+// Whether a window is the usual one: nothing but blanks, digits, signs that
+// start words and points, one a word at most. A word then needs only to have
+// 1-15 digits; any word in doubt is left to the general reading. Adding
+// the points to the words' bits, a word's first point carries up to the blank
+// after the word and clears the bits on the way, so any further point is left
+// standing in the sum.
+inline bool EConsueta(const Finestra& f, Confini confini) {
+  const Mappe& m = f.mappe;
+  const std::uint64_t strani = ~(m.spazi | m.cifre | m.punti | m.segni) |
+                               (m.segni & ~confini.inizi) | ((~m.spazi + m.punti) & m.punti);
+  return strani == 0;
 }
 
 // 10^k and -10^k: as rounding is symmetric, a quotient by -10^k is the
@@ -162,63 +382,10 @@ constexpr TabellaDivisori kDivisori;
   ++s.conteggio;
 }
 
-// A window of digits and blanks alone: integers of 15 digits at most, up to
-// a longer one. Each has a blank after it, so the window's words add up to
-// less than 4 * 10^15 (four of 15 digits fill it): with that much room left
-// in the integer sum, their total goes into it at once.
-template <class Simd>
-[[gnu::always_inline]] inline Parole LeggiIntere(const Finestra& f, Parole parole, Stato& s) {
-  const auto valore = [&f](const Parola& parola) -> std::int64_t {
-    const unsigned cifre = parola.dopo - parola.inizio;
-    return cifre == 1 ? std::int64_t{static_cast<unsigned char>(f.p[parola.inizio])} - '0'
-                      : static_cast<std::int64_t>(
-                            Simd::ValoreIntero(f.p + parola.dopo, {cifre, false, 0}));
-  };
-  // The words taken are counted apart, then added to the count once.
-  std::int64_t prese = 0;
-  Parole resto;
-  if (s.somma.Margine() < 4'000'000'000'000'000) {
-    resto = OgniParola(parole, [&](const Parola& parola) {
-      if (parola.dopo - parola.inizio > 15) {
-        return false;
-      }
-      s.somma.AggiungiIntero(valore(parola));
-      ++prese;
-      return true;
-    });
-  } else {
-    std::int64_t totale = 0;
-    resto = OgniParola(parole, [&](const Parola& parola) {
-      if (parola.dopo - parola.inizio > 15) {
-        return false;
-      }
-      totale += valore(parola);
-      ++prese;
-      return true;
-    });
-    s.somma.AggiungiTotale(totale);
-  }
-  s.conteggio += prese;
-  return resto;
-}
-
-// Whether a window is the usual one: nothing but blanks, digits, signs that
-// start words and points, one a word at most. A word then needs only to have
-// 1-15 digits; any word in doubt is left to the general reading. Adding
-// the points to the words' bits, a word's first point carries up to the blank
-// after the word and clears the bits on the way, so any further point is left
-// standing in the sum.
-inline bool EConsueta(const Finestra& f, Parole parole) {
-  const Mappe& m = f.mappe;
-  const std::uint64_t strani = ~(m.spazi | m.cifre | m.punti | m.segni) |
-                               (m.segni & ~parole.inizi) | ((~m.spazi + m.punti) & m.punti);
-  return strani == 0;
-}
-
 // The words of a usual window, up to one without 1-15 digits.
 template <class Simd>
-[[gnu::always_inline]] inline Parole LeggiConsuete(const Finestra& f, Parole parole, Stato& s) {
-  return OgniParola(parole, [&](const Parola& parola) {
+[[gnu::always_inline]] inline Confini LeggiConsuete(const Finestra& f, Confini confini, Stato& s) {
+  return OgniParola(confini, [&](const Parola& parola) {
     const std::uint64_t punti = f.mappe.punti & parola.bit;
     const unsigned cifre = Simd::ContaCifre(f.mappe, parola);
     if (cifre == 0 || cifre > 15) {
@@ -236,7 +403,10 @@ template <class Simd>
   });
 }
 
-// What the general reading needs of a window, one bit a byte. Whether a
+// ---------------------------------------------------------------------------
+// 6. The general reading
+
+// The general reading's bitmaps of a window, one bit a byte. Whether a
 // word is well formed is found for all the window's words at once, so that
 // each word is then checked with one test:
 //   [+-] digits, with at most one point, [(e|E) [+-] digits]
@@ -246,82 +416,110 @@ template <class Simd>
 // words' bytes (~spazi) carries from each word's first set bit up to the
 // blank after the word: the sum reads 0 from that bit to the word's end, but
 // 1 at any further set bit of the word.
-struct Marcature {
-  std::uint64_t scartate;       // in a word of another shape
-  std::uint64_t esponenti;      // e or E
-  std::uint64_t punti;          // .
-  std::uint64_t significative;  // 1-9
-  std::uint64_t cifre;          // 0-9
+struct MappeGenerali {
+  std::uint64_t scartate;   // in a word of another shape
+  std::uint64_t esponenti;  // e or E
+  std::uint64_t punti;      // .
+  std::uint64_t nonZeri;    // 1-9
+  std::uint64_t cifre;      // 0-9
 };
 
-inline Marcature MarcatureDi(const Finestra& f, const Altre& altre) {
+inline MappeGenerali MappeGeneraliDi(const Finestra& f, const Altre& altre) {
   const Mappe& m = f.mappe;
   const std::uint64_t e = altre.esponenti;
-  const std::uint64_t parole = ~m.spazi;
-  const std::uint64_t inizi = parole & ((m.spazi << 1) | 1);
-  const std::uint64_t primoE = parole + e;  // 0 from a word's first marker on
-  const std::uint64_t altriByte = parole & ~(m.cifre | m.punti | m.segni | e);
+  const std::uint64_t nelleParole = ~m.spazi;  // the words' bytes
+  const std::uint64_t inizi = nelleParole & ((m.spazi << 1) | 1);
+  const std::uint64_t primoE = nelleParole + e;  // 0 from a word's first marker on
+  const std::uint64_t altriByte = nelleParole & ~(m.cifre | m.punti | m.segni | e);
   const std::uint64_t segniFuoriPosto = m.segni & ~inizi & ~(e << 1);
-  const std::uint64_t doppi = ((parole + m.punti) & m.punti) | (primoE & e);
+  const std::uint64_t doppi = ((nelleParole + m.punti) & m.punti) | (primoE & e);
   const std::uint64_t puntiDopoE = m.punti & ~primoE;
   return {altriByte | segniFuoriPosto | doppi | puntiDopoE, e, m.punti, m.cifre & ~altre.zeri,
           m.cifre};
 }
 
 // A word of the general reading, read but not yet rounded: its significant
-// digits as an integer, the power of ten that scales them, and its sign.
+// digits as an integer (`mantissa`), the power of ten that scales them
+// (`esponente`: the written exponent less the digits after the point), and
+// its sign.
 struct Registro {
   std::uint64_t mantissa;
-  std::int64_t scala;
+  std::int64_t esponente;
   bool negativo;
 };
 
-// The records of a window's words, in order.
+// The records of a window's words, in order. Each word that ends in the
+// window has a byte at least and its blank after it, both in the window, so
+// a window holds kByteFinestra / 2 such words at most.
+inline constexpr unsigned kRegistriPerFinestra = 32;
+static_assert(2 * kRegistriPerFinestra >= kByteFinestra);
+
 struct Registri {
-  Registro di[32];
+  Registro di[kRegistriPerFinestra];
   unsigned quanti;
 };
 
-// One word, if MarcatureDi finds it well formed, with at most kCifreEsatte
+// The bit of the byte before `posizione`. Only a word that is refused has a
+// mantissa that ends at 0, where 0 - 1 wraps around: the mask keeps that
+// shift defined.
+inline std::uint64_t BitPrima(unsigned posizione) {
+  return std::uint64_t{1} << ((posizione - 1) & (kByteFinestra - 1));
+}
+
+// Whether an exponent has 1-4 digits, in one comparison: a count of 0, or
+// one that wraps around below 0, comes out above 3.
+inline bool DaUnoAQuattroCifre(unsigned cifre) { return cifre - 1 <= 3; }
+
+// The count of digits that ValoreDiQuattro reads: `cifre` itself for 1-4,
+// any other count (of a word that is then refused) one of 1-4, without a
+// branch.
+inline unsigned DaUnoAQuattro(unsigned cifre) { return ((cifre - 1) & 3) + 1; }
+
+// One word, if MappeGeneraliDi finds it well formed, with at most kCifreEsatte
 // significant digits and 4 digits of exponent, recorded in `r`, not yet
 // rounded; false for any other word. The checks of its shape make one test
 // at the end, which goes the same way almost always, where words of mixed
 // shapes would make a test for each one random.
 template <class Simd>
-[[gnu::always_inline]] inline bool RegistraParola(const Finestra& f, const Marcature& v,
+[[gnu::always_inline]] inline bool RegistraParola(const Finestra& f, const MappeGenerali& g,
                                                   const Parola& parola, Registro& r) {
-  const std::uint64_t marcatori = v.esponenti & parola.bit;
+  const std::uint64_t marcatori = g.esponenti & parola.bit;
   const std::uint64_t marcatore = marcatori & -marcatori;  // 0 without one
   const std::uint64_t mantissa = parola.bit & (marcatore - 1);
-  const unsigned fine =
+  const unsigned fineMantissa =
       marcatore != 0 ? static_cast<unsigned>(std::countr_zero(marcatore)) : parola.dopo;
-  const std::uint64_t punto = v.punti & parola.bit;  // in the mantissa
+  const std::uint64_t punto = g.punti & parola.bit;  // in the mantissa
   // Zeros before the first other digit are not significant. A bit at the
   // mantissa's end (below 64, as the word ends in the window) stands for
   // that digit where there is none: the value is then 0, whatever the
   // exponent. And one before it for the point, where there is none.
-  const std::uint64_t nonZero = v.significative & mantissa;
-  const auto prima = static_cast<unsigned>(std::countr_zero(nonZero | std::uint64_t{1} << fine));
-  const unsigned significative = fine - prima - ((punto >> prima) != 0 ? 1 : 0);
+  const std::uint64_t nonZeri = g.nonZeri & mantissa;
+  const auto prima =
+      static_cast<unsigned>(std::countr_zero(nonZeri | std::uint64_t{1} << fineMantissa));
+  const unsigned significative = fineMantissa - prima - ((punto >> prima) != 0 ? 1 : 0);
   const unsigned decimali =
-      fine - 1 -
-      static_cast<unsigned>(std::countr_zero(punto | std::uint64_t{1} << ((fine - 1) & 63)));
+      fineMantissa - 1 - static_cast<unsigned>(std::countr_zero(punto | BitPrima(fineMantissa)));
   // The exponent, read whether or not there is one: 1-4 digits after the
-  // marker and its sign (0 wraps around). Without a marker, what is read is
-  // past the word, and dropped.
-  const char segno = f.p[fine + 1];
-  const unsigned inizio = fine + (segno == '+' || segno == '-' ? 2 : 1);
+  // marker and its sign. Without a marker, what is read is past the word
+  // (`inizio` past `dopo`, so the count wraps around), and dropped. These
+  // reads pass the window by kLettiDopo bytes at most: a word ends by byte
+  // 63, so the sign is at byte 64 at the latest and the digits start by 65,
+  // from where ValoreDiQuattro reads 8 bytes.
+  static_assert((kByteFinestra + 1) + 8 - kByteFinestra <= kLettiDopo);
+  const char segno = f.p[fineMantissa + 1];
+  const unsigned inizio = fineMantissa + (segno == '+' || segno == '-' ? 2 : 1);
   const unsigned cifreEsponente = parola.dopo - inizio;
-  const std::int64_t valore = ValoreDiQuattro(f.p + inizio, ((cifreEsponente - 1) & 3) + 1);
-  const std::int64_t esponente = marcatore == 0 ? 0 : segno == '-' ? -valore : valore;
+  const std::int64_t valore = ValoreDiQuattro(f.p + inizio, DaUnoAQuattro(cifreEsponente));
+  const std::int64_t esponenteScritto = marcatore == 0 ? 0 : segno == '-' ? -valore : valore;
   // Not `.`, `-` or `+.e5`, which have no digit at all.
-  const bool buona = (v.scartate & parola.bit) == 0 && (v.cifre & mantissa) != 0 &&
-                     significative <= kCifreEsatte && (marcatore == 0 || cifreEsponente - 1 <= 3);
+  const bool buona = (g.scartate & parola.bit) == 0 && (g.cifre & mantissa) != 0 &&
+                     significative <= kCifreEsatte &&
+                     (marcatore == 0 || DaUnoAQuattroCifre(cifreEsponente));
   if (!buona) {
     return false;
   }
-  r = {Simd::ValoreLungo(f.p + fine, {significative, punto != 0, decimali}),
-       esponente - static_cast<std::int64_t>(decimali), f.p[parola.inizio] == '-'};
+  r = {Simd::ValoreMantissa(f.p + fineMantissa, {significative, punto != 0, decimali}),
+       esponenteScritto - static_cast<std::int64_t>(decimali), f.p[parola.inizio] == '-'};
   return true;
 }
 
@@ -336,7 +534,7 @@ template <class Simd>
   for (; k < registri.quanti; ++k) {
     const Registro& r = registri.di[k];
     double numero;
-    if (!EiselLemire(r.negativo, r.mantissa, r.scala, numero)) {
+    if (!EiselLemire(r.negativo, r.mantissa, r.esponente, numero)) {
       break;
     }
     s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
@@ -345,39 +543,32 @@ template <class Simd>
   return k;
 }
 
-// Where LeggiFinestreGenerali stopped, and the state then.
-struct Lette {
-  Stato stato;
-  const char* p;  // a window's start, or a word that it leaves to the token scan
-  bool fermo;     // at such a word
-};
-
-// Whether a window starts with a word that the plain ways take: then the
+// Whether a window starts with a word that the plain vie take: then the
 // main loop reads it.
 template <class Simd>
-inline bool IniziaSemplice(const Finestra& f, Parole parole) {
+inline bool IniziaSemplice(const Finestra& f, Confini confini) {
   return (f.mappe.spazi | f.mappe.cifre) == kTutti ||
-         (parole.fini != 0 && Simd::ContaCifre(f.mappe, PrimaDi(parole)) <= 15 &&
-          EConsueta(f, parole));
+         (confini.dopo != 0 && Simd::ContaCifre(f.mappe, PrimaDi(confini)) <= 15 &&
+          EConsueta(f, confini));
 }
 
-// The words from the first that no plain way took, window after window,
+// The words from the first that no plain via took, window after window,
 // each window's words recorded by RegistraParola, then rounded and added in
 // a loop of their own: up to one that it refuses or that is longer than a
 // window (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a
-// window that starts the plain way. Out of line, and the state passed by
+// window that starts with a plain word. Out of line, and the state passed by
 // value, so that the loops over plain numbers keep it in their registers.
 template <class Simd>
-[[gnu::noinline]] Lette LeggiFinestreGenerali(Finestra f, Parole parole, const char* fine,
-                                              Stato s) {
+[[gnu::noinline]] Ripresa LeggiFinestreGenerali(Finestra f, Confini confini, const char* fine,
+                                                Stato s) {
   Altre altre = Simd::AltreDi(f.p);
   for (;;) {
-    const Marcature v = MarcatureDi(f, altre);
+    const MappeGenerali g = MappeGeneraliDi(f, altre);
     Registri registri;
     registri.quanti = 0;
-    const Parole tutte = parole;
-    parole = OgniParola(parole, [&](const Parola& parola) {
-      if (!RegistraParola<Simd>(f, v, parola, registri.di[registri.quanti])) {
+    const Confini tutte = confini;
+    confini = OgniParola(confini, [&](const Parola& parola) {
+      if (!RegistraParola<Simd>(f, g, parola, registri.di[registri.quanti])) {
         return false;
       }
       ++registri.quanti;
@@ -385,97 +576,43 @@ template <class Simd>
     });
     const unsigned aggiunti = AggiungiRegistri(registri, s);
     if (aggiunti < registri.quanti) {  // at a number too large
-      parole = tutte;
+      confini = tutte;
       for (unsigned k = 0; k < aggiunti; ++k) {
-        parole = SenzaPrima(parole);
+        confini = SenzaPrima(confini);
       }
     }
-    const unsigned dopo = PosizioneDellaPrima(parole);
-    const char* p = f.p + dopo;
-    if (parole.fini != 0 || dopo == 0) {
+    // At a word refused, or else the step to the next window.
+    const char* p;
+    const bool avanti = Avanza(f, confini, p);
+    if (confini.dopo != 0 || !avanti) {
       return {s, p, true};
     }
-    if (fine - p < 64) {
-      return {s, p, false};
-    }
-    const std::uint64_t spazi = Simd::Spazi(p);
-    if (spazi == kTutti) {
-      return {s, p, false};
-    }
-    f = {p, Simd::MappeDi(p, spazi)};
-    parole = ParoleDi(spazi);
-    if (IniziaSemplice<Simd>(f, parole)) {
+    if (fine - p < kByteFinestra || !Apri<Simd>(p, f, confini) ||
+        IniziaSemplice<Simd>(f, confini)) {
       return {s, p, false};
     }
     altre = Simd::AltreDi(p);  // next to MappeDi, for what they share
   }
 }
 
-// From `p`, 64 bytes into a run of blanks: on past the run, 128 bytes at a
-// time.
-template <class Simd>
-[[gnu::always_inline]] inline const char* OltreGliSpazi(const char* p, const char* fine,
-                                                        std::int64_t& spazi) {
-  for (; fine - p >= 128 && Simd::SoloSpazi(p); p += 128) {
-    spazi += 128;
-  }
-  return p;
+// ---------------------------------------------------------------------------
+// 7. The entry
+
+// The FunzioneFinestre (percorsi.h) of the instruction set `Simd`, counting
+// the vie only where asked for.
+template <InsiemeDiIstruzioni Simd>
+const char* LeggiFinestreCon(const char* p, const char* fine, SommaComeDouble& somma,
+                             std::int64_t& conteggio, Vie* vie) {
+  return vie == nullptr ? LeggiFinestre<Simd, false>(p, fine, somma, conteggio, nullptr)
+                        : LeggiFinestre<Simd, true>(p, fine, somma, conteggio, vie);
 }
 
-// A LetturaDiParole (parole.h) with the instruction set `Simd`; what each way
-// took goes into `vie` when kConta.
-template <InsiemeDiIstruzioni Simd, bool kConta>
-[[gnu::always_inline]] inline const char* LeggiFinestre(const char* p, const char* fine,
-                                                        SommaComeDouble& somma,
-                                                        std::int64_t& conteggio, Vie* vie) {
-  Stato s{somma, conteggio};
-  Vie contate;  // dropped unless kConta
-  while (fine - p >= 64) {
-    const std::uint64_t spazi = Simd::Spazi(p);
-    if (spazi == kTutti) {
-      p = OltreGliSpazi<Simd>(p + 64, fine, contate.spazi);
-      continue;
-    }
-    const Finestra f{p, Simd::MappeDi(p, spazi)};
-    Parole parole = ParoleDi(spazi);
-    const std::int64_t prima = s.conteggio;
-    if ((f.mappe.spazi | f.mappe.cifre) == kTutti) {
-      parole = LeggiIntere<Simd>(f, parole, s);
-      contate.intere += s.conteggio - prima;
-    } else if (EConsueta(f, parole)) {
-      parole = LeggiConsuete<Simd>(f, parole, s);
-      contate.consuete += s.conteggio - prima;
-    }
-    // The words left, in any notation, each read on its own, and so on in
-    // the windows after while they do not start the plain way.
-    if (parole.fini != 0) [[unlikely]] {
-      const Lette lette = LeggiFinestreGenerali<Simd>(f, parole, fine, s);
-      contate.generali += lette.stato.conteggio - s.conteggio;
-      s = lette.stato;
-      p = lette.p;
-      if (lette.fermo) {
-        break;
-      }
-      continue;
-    }
-    // Every word that ends in the window is taken. One that goes on past it
-    // is read by the next window, which starts at it, unless it started this
-    // one: longer than a window, it is left to the scan of one token.
-    const unsigned dopo = PosizioneDellaPrima(parole);
-    p += dopo;
-    if (dopo == 0) {
-      break;
-    }
-  }
-  somma = s.somma;
-  conteggio = s.conteggio;
-  if constexpr (kConta) {
-    vie->intere += contate.intere;
-    vie->consuete += contate.consuete;
-    vie->generali += contate.generali;
-    vie->spazi += contate.spazi;
-  }
-  return p;
+// What the file of `Simd` gives percorsi.cpp, with the processor's test:
+//
+//   extern constinit const Istruzioni kIstruzioniAvx2 = IstruzioniDi<Avx2>(ProcessoreConAvx2);
+template <InsiemeDiIstruzioni Simd>
+constexpr Istruzioni IstruzioniDi(bool (*disponibile)()) {
+  return {disponibile, LeggiFinestreCon<Simd>, Simd::kLetturaGenerale};
 }
 
 }  // namespace

@@ -9,41 +9,18 @@
 #if MEDIA_SSE2
 #include <immintrin.h>
 
-#include <bit>
-#include <cstddef>
-#include <cstdint>
+#include "finestre_prima.h"
 
-#include "conversione.h"
-#include "eisel_lemire.h"
-#include "parole.h"
-#include "scansione.h"
-#include "somma.h"
+// What these windows need of the processor, written once (finestre_prima.h).
+#define MEDIA_AVX2(primo, poi) primo(avx2) poi(bmi) poi(bmi2) poi(popcnt) poi(fma)
 
-// What these windows need of the processor, written once: `primo` is given
-// the first instruction set and `poi` each other. The target region is
-// compiled for them all, and runs only where the processor has them all.
-#define MEDIA_AVX2_CON(primo, poi) primo(avx2) poi(bmi) poi(bmi2) poi(popcnt) poi(fma)
-#define MEDIA_NOME(nome) #nome
-#define MEDIA_E_NOME(nome) "," #nome
-#define MEDIA_HA(nome) __builtin_cpu_supports(#nome)
-#define MEDIA_E_HA(nome) &&__builtin_cpu_supports(#nome)
-#define MEDIA_OBIETTIVO MEDIA_AVX2_CON(MEDIA_NOME, MEDIA_E_NOME)  // "avx2,bmi,..."
+namespace {
 
-bool ProcessoreConAvx2() {
-  __builtin_cpu_init();
-  return MEDIA_AVX2_CON(MEDIA_HA, MEDIA_E_HA);
-}
+bool ProcessoreConAvx2() { return MEDIA_PROCESSORE_HA(MEDIA_AVX2); }
 
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target(MEDIA_OBIETTIVO))), apply_to = function)
-#else
-// GCC's pragma takes no macro: _Pragma is given its text, made by expanding
-// the macro first.
-#define MEDIA_PRAGMA(testo) _Pragma(#testo)
-#define MEDIA_PRAGMA_OBIETTIVO(obiettivo) MEDIA_PRAGMA(GCC target(obiettivo))
-#pragma GCC push_options
-MEDIA_PRAGMA_OBIETTIVO(MEDIA_OBIETTIVO)
-#endif
+}  // namespace
+
+MEDIA_APRI_REGIONE(MEDIA_AVX2)
 
 #include "finestre.h"
 
@@ -74,8 +51,12 @@ struct TabellaRaccolte {
 constexpr TabellaRaccolte kRaccolte;
 
 // Each byte's class comes from two table lookups, one for each half of the
-// byte, whose bits are ANDed: one bit a class, and each bitmap is one bit.
+// byte, whose bits are ANDed: one bit a class, and each bitmap is one bit
+// (the nibble classification of G. Langdale and D. Lemire, "Parsing
+// gigabytes of JSON per second", 2019, as simdjson does it).
 struct Avx2 {
+  static constexpr bool kLetturaGenerale = true;
+
   static constexpr char kControllo = '\x80';  // \t \n \v \f \r
   static constexpr char kSpazio = 0x40;       // ' '
   static constexpr char kCifra = 0x20;
@@ -153,7 +134,9 @@ struct Avx2 {
   }
 
   // The digits as two integers of eight, the high ones in lane 0: one
-  // shuffle takes them out, then pairs, fours and eights are made.
+  // shuffle takes them out, then pairs, fours and eights are made by
+  // maddubs and madd (the gather of digits by multiply-add, known from
+  // W. Mula's and D. Lemire's SIMD parsing of decimal numbers).
   static __m128i Otto(const char* dopo, Forma forma) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dopo - 16));
     const __m128i valori =
@@ -183,7 +166,7 @@ struct Avx2 {
   // right-aligned; the bytes before its significant digits zeroed. Four
   // integers of eight digits come out of them as above, the first of which
   // is 0 for 19 digits at most.
-  static std::uint64_t ValoreLungo(const char* dopo, Forma forma) {
+  static std::uint64_t ValoreMantissa(const char* dopo, Forma forma) {
     const __m256i indici =
         _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
                          21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
@@ -207,6 +190,21 @@ struct Avx2 {
            gruppo(_mm_cvtsi128_si32(basse)) * 100000000 + gruppo(_mm_extract_epi32(basse, 1));
   }
 
+  // Blanks, below '0', saturate to 0; a byte of the two halves' sum is 18 at
+  // most, and their sums of eight come out as four 64-bit lanes.
+  static std::uint64_t SommaDelleCifre(const char* p) {
+    const __m256i zero = _mm256_set1_epi8('0');
+    const __m256i bassi =
+        _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), zero);
+    const __m256i alti =
+        _mm256_subs_epu8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32)), zero);
+    const __m256i otto = _mm256_sad_epu8(_mm256_add_epi8(bassi, alti), _mm256_setzero_si256());
+    const __m128i due =
+        _mm_add_epi32(_mm256_castsi256_si128(otto), _mm256_extracti128_si256(otto, 1));
+    return static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_add_epi32(due, _mm_srli_si128(due, 8))));
+  }
+
   // The high eight times 10^8 plus the low eight, an integer below 2^53 for
   // at most 15 digits, comes exact from one fused multiply-add.
   static double ValoreReale(const char* dopo, Forma forma) {
@@ -218,16 +216,8 @@ static_assert(InsiemeDiIstruzioni<Avx2>);
 
 }  // namespace
 
-const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
-                              std::int64_t& conteggio, Vie* vie) {
-  return vie == nullptr ? LeggiFinestre<Avx2, false>(p, fine, somma, conteggio, nullptr)
-                        : LeggiFinestre<Avx2, true>(p, fine, somma, conteggio, vie);
-}
+extern constinit const Istruzioni kIstruzioniAvx2 = IstruzioniDi<Avx2>(ProcessoreConAvx2);
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+MEDIA_CHIUDI_REGIONE()
 
 #endif

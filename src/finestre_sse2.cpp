@@ -5,7 +5,6 @@
 #if MEDIA_SSE2
 #include <emmintrin.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -31,7 +30,12 @@ inline __m128i Primi(unsigned n) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(kPrimi.byte[n]));
 }
 
+// Without the general reading: recorded from SSE2's bitmaps, 16 bytes a
+// step and no popcount, a word not plain costs more than the token scan
+// takes for it (paired: %.17g 1.04, %.18e 1.02 of the token scan alone).
 struct Sse2 {
+  static constexpr bool kLetturaGenerale = false;
+
   static std::uint64_t Spazi(const char* p) {
     std::uint64_t mappa = 0;
     for (std::ptrdiff_t i = 0; i < 4; ++i) {
@@ -85,7 +89,8 @@ struct Sse2 {
     const __m128i valori =
         _mm_andnot_si128(Primi(16 - cifre), _mm_sub_epi8(chiuso, _mm_set1_epi8('0')));
     // Pairs, fours and eights of digits: each step multiplies the more
-    // significant half and adds the other.
+    // significant half and adds the other (the multiply-add gather, as in
+    // finestre_avx2.cpp).
     const __m128i zero = _mm_setzero_si128();
     const __m128i dieci = _mm_set1_epi32(0x0001000A);      // 10, 1
     const __m128i cento = _mm_set1_epi32(0x00010064);      // 100, 1
@@ -105,32 +110,18 @@ struct Sse2 {
     return Sedici(dopo, forma.punto ? 16 - forma.decimali : 0, forma.cifre);
   }
 
-  // The last 16 significant digits, then those before them, each piece as
-  // above; the point may lie in either, or before both.
-  static std::uint64_t ValoreLungo(const char* dopo, Forma forma) {
-    const auto spostati = [&forma](unsigned byte) {  // of the `byte` before the piece's end
-      return forma.punto && forma.decimali < byte ? std::min(byte - forma.decimali, 16U) : 0U;
-    };
-    const std::uint64_t basse = Sedici(dopo, spostati(16), std::min(forma.cifre, 16U));
-    if (forma.cifre <= 16) {
-      return basse;
-    }
-    return Sedici(dopo - 16, spostati(32), forma.cifre - 16) * 10000000000000000 + basse;
-  }
-
-  static Altre AltreDi(const char* p) {
-    Altre altre{0, 0};
+  // Blanks, below '0', saturate to 0; a byte of the four pieces' sum is 36
+  // at most, and their sums of eight come out as two 64-bit lanes.
+  static std::uint64_t SommaDelleCifre(const char* p) {
+    const __m128i zero = _mm_set1_epi8('0');
+    __m128i cifre = _mm_setzero_si128();
     for (std::ptrdiff_t i = 0; i < 4; ++i) {
       const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
-      const auto bit = [i](__m128i maschera) {
-        return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(maschera))} << (16 * i);
-      };
-      // E | 0x20 is e.
-      altre.esponenti |=
-          bit(_mm_cmpeq_epi8(_mm_or_si128(byte, _mm_set1_epi8(0x20)), _mm_set1_epi8('e')));
-      altre.zeri |= bit(_mm_cmpeq_epi8(byte, _mm_set1_epi8('0')));
+      cifre = _mm_add_epi8(cifre, _mm_subs_epu8(byte, zero));
     }
-    return altre;
+    const __m128i due = _mm_sad_epu8(cifre, _mm_setzero_si128());
+    return static_cast<std::uint32_t>(
+        _mm_cvtsi128_si32(_mm_add_epi32(due, _mm_srli_si128(due, 8))));
   }
 
   static double ValoreReale(const char* dopo, Forma forma) {
@@ -141,10 +132,12 @@ static_assert(InsiemeDiIstruzioni<Sse2>);
 
 }  // namespace
 
-const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
-                              std::int64_t& conteggio, Vie* vie) {
-  return vie == nullptr ? LeggiFinestre<Sse2, false>(p, fine, somma, conteggio, nullptr)
-                        : LeggiFinestre<Sse2, true>(p, fine, somma, conteggio, vie);
-}
+namespace {
+
+bool Sempre() { return true; }  // every x86-64
+
+}  // namespace
+
+extern constinit const Istruzioni kIstruzioniSse2 = IstruzioniDi<Sse2>(Sempre);
 
 #endif

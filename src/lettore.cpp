@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "lettore.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "conversione.h"
-#include "parole.h"
+#include "percorsi.h"
 #include "scansione.h"
 #include "somma.h"
 #include "spazi.h"
@@ -12,8 +14,49 @@
 LettoreNumeri::LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco,
                              Percorso percorso, Vie* vie)
     : blocchi_(sorgente, dimensioneBlocco),
-      parole_(PercorsoDisponibile(percorso) ? LetturaPer(percorso) : nullptr),
+      finestre_(PercorsoDisponibile(percorso) ? FinestrePer(percorso) : nullptr),
       vie_(vie) {}
+
+namespace {
+
+// Where the windows are tried again. Windows that stop at a word having read
+// none (on a percorso without the general reading, a run of words that are
+// not plain) leave the token scan alone for a stretch, which doubles at each
+// such stop, up to kPausaMassima: so such text costs them next to nothing.
+// A word that they read ends the pause, and so does a new block: LeggiLungo's
+// refills are seen where `p` comes back before the token's start, and where
+// it does not, the pause has kPausaMassima bytes at most left to run.
+// Without windows, `da` is past the block's end: one test a token either way.
+class PausaDelleFinestre {
+ public:
+  static constexpr std::ptrdiff_t kPausaMassima = 16384;
+
+  PausaDelleFinestre(bool finestre, const char* p, const char* fine) : finestre_(finestre) {
+    DaCapo(p, fine);
+  }
+
+  bool Finita(const char* p) const { return p >= da_; }
+
+  // After windows that stopped at `p`, having read a word or not.
+  void Dopo(const char* p, const char* fine, bool lette) {
+    if (lette || fine - p < 64) {
+      pausa_ = 0;
+    } else {
+      pausa_ = std::min(std::max(2 * pausa_, std::ptrdiff_t{64}), kPausaMassima);
+      da_ = p + pausa_;
+    }
+  }
+
+  // At `p`, in a new block that ends at `fine`.
+  void DaCapo(const char* p, const char* fine) { da_ = finestre_ ? p : fine + 1; }
+
+ private:
+  bool finestre_;
+  const char* da_ = nullptr;
+  std::ptrdiff_t pausa_ = 0;
+};
+
+}  // namespace
 
 Lettura LettoreNumeri::LeggiTutti() {
   // Words in 64-byte windows first, where the machine can; then one token at
@@ -24,9 +67,12 @@ Lettura LettoreNumeri::LeggiTutti() {
   std::int64_t conteggio = 0;
   const char* p = blocchi_.Inizio();
   const char* fine = blocchi_.Fine();
+  PausaDelleFinestre pausa(finestre_ != nullptr, p, fine);
   for (;;) {
-    if (fine - p >= 64 && parole_ != nullptr) {
-      p = parole_(p, fine, somma, conteggio, vie_);
+    if (pausa.Finita(p) && fine - p >= 64 && finestre_ != nullptr) {
+      const std::int64_t prima = conteggio;
+      p = finestre_(p, fine, somma, conteggio, vie_);
+      pausa.Dopo(p, fine, conteggio != prima);
     }
     p = SaltaSpazi(p);
     const Token token = Scandisci(p);
@@ -54,14 +100,19 @@ Lettura LettoreNumeri::LeggiTutti() {
       }
       p = blocchi_.Inizio();
       fine = blocchi_.Fine();
+      pausa.DaCapo(p, fine);
       continue;
     }
     double numero;
+    const char* partenza = p;
     p = LeggiLungo(p, numero);
     if (p == nullptr) {
       break;
     }
     fine = blocchi_.Fine();
+    if (p < partenza) {  // in a block refilled meanwhile
+      pausa.DaCapo(p, fine);
+    }
     somma.AggiungiNumero(numero);  // most often a number cut by the block's end
     ++conteggio;
   }

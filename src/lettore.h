@@ -8,7 +8,7 @@
 #include <istream>
 
 #include "blocchi.h"
-#include "parole.h"
+#include "percorsi.h"
 
 // How many numbers were read, and their sum as a double adding them one at a
 // time, in the order read, would give it.
@@ -39,7 +39,7 @@ class LettoreNumeri {
   };
 
   // `percorso` picks how blocks are read (the tests try each); one this
-  // machine cannot run falls back to the portable token scan. What each way
+  // machine cannot run falls back to the portable token scan. What each via
   // of the windows took goes into `vie`, unless it is null.
   explicit LettoreNumeri(std::istream& sorgente, std::size_t dimensioneBlocco = kDimensioneBlocco,
                          Percorso percorso = PercorsoMigliore(), Vie* vie = nullptr);
@@ -51,7 +51,7 @@ class LettoreNumeri {
   const char* LeggiLungo(const char* p, double& numero);
 
   BlocchiDiTesto blocchi_;
-  LetturaDiParole parole_;  // null: the token scan alone
+  FunzioneFinestre finestre_;  // null: the token scan alone
   Vie* vie_;
 };
 

@@ -38,7 +38,10 @@ inline std::uint64_t OttoByte(const char* p) {
   return byte;
 }
 
-// The value of eight digits 0-9, one a byte, the first in the lowest byte.
+// The value of eight digits 0-9, one a byte, the first in the lowest byte:
+// pairs, fours, then the eight, as multiplications inside one 64-bit word
+// (the SWAR parsing of eight digits, known from W. Mula's and D. Lemire's
+// work, as in simdjson and fast_float).
 inline std::uint64_t ValoreDiOtto(std::uint64_t cifre) {
   cifre = cifre * 10 + (cifre >> 8);  // pairs of digits
   constexpr std::uint64_t kCoppie = 0x000000FF000000FF;
@@ -67,7 +70,8 @@ inline const char* LeggiCifre(const char* p, std::uint64_t& mantissa) {
     // Digit bytes become 0-9. A byte below '0' borrows from the bytes above it,
     // but only from the first non-digit on, which ends the run anyway.
     const std::uint64_t valori = byte - 0x3030303030303030;
-    // The top bit of each byte that is not 0-9, correct up to the first one.
+    // The top bit of each byte that is not 0-9, correct up to the first one
+    // (the SWAR digit test of the same eight-digit parsing).
     const std::uint64_t altri = (valori | (valori + 0x7676767676767676)) & 0x8080808080808080;
     const int quante = altri == 0 ? 8 : std::countr_zero(altri) / 8;
     if (quante == 0) {

@@ -8,11 +8,14 @@ moved by one, a condition negated, a statement dropped. A mutant that the
 tests let through is a blind spot, unless it changes nothing (an equivalent
 mutant) or lies in code that this build leaves out (an #else for another
 machine: plant those in a build for that machine). For each survivor the
-script also counts the instructions that media takes on three small files
+script also counts the instructions that media takes on four small files
 (callgrind), so that a mutant that keeps results right but turns a fast path
-off shows as slower.
+off shows: it is flagged "più istruzioni" with the ratios of its counts to
+the unchanged program's. A count says what runs, not how fast: whether such
+a mutant is slower (or an equivalent one faster) is for paired times to
+say, as HACKING.md's Measuring has it.
 
-  tests/mutanti.py [--lavori N] [--file src/parole.cpp ...] [--righe 10-90]
+  tests/mutanti.py [--lavori N] [--file src/percorsi.cpp ...] [--righe 10-90]
 
 Each mutant is built and ctest runs every test it lists but the slow ones,
 stopping at the first that fails. Works in copies of the tree under a
@@ -46,7 +49,7 @@ def FileDelLettore():
     return file
 
 
-SOGLIA_LENTEZZA = 1.3  # instructions over the unchanged program's
+SOGLIA_ISTRUZIONI = 1.3  # instructions over the unchanged program's
 
 # (pattern, replacement): each match is one mutant.
 OPERATORI = [
@@ -114,12 +117,14 @@ def Istruzioni(programma, dati):
 
 
 def PreparaDati(cartella):
-    """Three small files: six-decimal numbers, integers, blank runs."""
+    """Four small files: six-decimal numbers, integers, one-digit numbers,
+    blank runs."""
     import random
     casuale = random.Random(20261223)
     contenuti = {
         "decimali": "".join(f"{casuale.uniform(-1000, 1000):.6f}\n" for _ in range(100000)),
         "interi": "".join(f"{casuale.randrange(10**9)}\n" for _ in range(100000)),
+        "una_cifra": "".join(f"{casuale.randrange(10)}\n" for _ in range(100000)),
         "spazi": " " * 1000000 + "5\n",
     }
     dati = []
@@ -213,8 +218,8 @@ def main():
                 percorso, indice, cambio, nuova = mutante
                 esito, conti = officina.Prova(percorso, indice, nuova, dati)
                 rapporti = [c / r if r else 0 for c, r in zip(conti, riferimento)]
-                if rapporti and max(rapporti) > SOGLIA_LENTEZZA:
-                    esito = "sopravvive, più lento " + " ".join(f"{x:.2f}" for x in rapporti)
+                if rapporti and max(rapporti) > SOGLIA_ISTRUZIONI:
+                    esito = "sopravvive, più istruzioni " + " ".join(f"{x:.2f}" for x in rapporti)
                 with lucchetto:
                     tipo = esito.split(",")[0].split(" (")[0]
                     conteggi[tipo] = conteggi.get(tipo, 0) + 1

@@ -147,8 +147,8 @@ inline Lettura ConLettore(const std::string& testo, std::size_t dimensioneBlocco
   return ConLettore(sorgente, dimensioneBlocco, percorso);
 }
 
-// Every way of reading this machine can run: where blocks hold 64 bytes or
-// more, each reads words its own way.
+// Every percorso this machine can run: where blocks hold 64 bytes or more,
+// each reads words its own way.
 inline std::vector<Percorso> PercorsiDisponibili() {
   std::vector<Percorso> percorsi;
   for (const Percorso percorso : kPercorsi) {

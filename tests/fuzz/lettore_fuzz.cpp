@@ -5,8 +5,9 @@
 // that words are read in (64-259), and whether the text is expanded: then a
 // byte 0x01 followed by a byte n repeats the character before it 64 (n + 1)
 // times, so that short inputs make tokens of thousands of characters. The
-// text is also read with the default block, and on every path the machine
-// can run (the token scan alone, words with SSE2, words with AVX2).
+// text is also read with the default block, and on every percorso the
+// machine can run (the token scan alone, and the windows of each instruction
+// set that it has).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

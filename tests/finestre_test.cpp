@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The 64-byte windows read what they are for, the way meant for it: a text
-// that falls through to a slower way is still read right, so only these
-// tests see it. And every way the processor can run is tested.
-#include "parole.h"
-
+// The 64-byte windows read what they are for, by the via meant for it: a
+// text that falls through to a slower via is still read right, so only
+// these tests see it. And every percorso the processor can run is tested.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +18,7 @@
 #include "generatori.h"
 #include "lettore.h"
 #include "oracolo.h"
+#include "percorsi.h"
 #include "simd.h"
 
 namespace {
@@ -30,7 +29,14 @@ std::vector<Percorso> PercorsiAFinestre() {
   return percorsi;
 }
 
-// Where the windows stopped, what they read and which ways they took.
+// Those whose windows read words in any notation too.
+std::vector<Percorso> PercorsiConLetturaGenerale() {
+  std::vector<Percorso> percorsi = PercorsiAFinestre();
+  std::erase_if(percorsi, [](Percorso percorso) { return !ConLetturaGenerale(percorso); });
+  return percorsi;
+}
+
+// Where the windows stopped, what they read and which vie they took.
 struct Esito {
   std::size_t resto;  // bytes left after where they stopped
   Lettura lettura;
@@ -46,10 +52,38 @@ Esito Leggi(Percorso percorso, const std::string& testo) {
   SommaComeDouble somma;
   Esito esito{};
   const char* fermo =
-      LetturaPer(percorso)(inizio, fine, somma, esito.lettura.conteggio, &esito.vie);
+      FinestrePer(percorso)(inizio, fine, somma, esito.lettura.conteggio, &esito.vie);
   esito.lettura.somma = somma.Totale();
   esito.resto = static_cast<std::size_t>(fine - fermo);
   esito.attesa = ConEstrazione(testo.substr(0, testo.size() - esito.resto));
+  return esito;
+}
+
+// The fewest numbers, in all and by each via, that a text must give.
+struct Minimi {
+  std::int64_t numeri = 0;
+  std::int64_t intere = 0;
+  std::int64_t consuete = 0;
+  std::int64_t generali = 0;
+  std::int64_t spazi = 0;
+};
+
+// The check that every text read whole goes through, one place for every
+// percorso: the windows of `percorso` read `testo` to its last 64 bytes, as
+// extraction reads it up to there, with at least `minimi`. `traccia` says
+// which case failed.
+Esito LeggeTutto(Percorso percorso, const std::string& testo, const std::string& traccia,
+                 const Minimi& minimi = {}) {
+  const Esito esito = Leggi(percorso, testo);
+  const std::string dove =
+      traccia + (traccia.empty() ? "" : ", ") + NomeDelPercorso(percorso).data();
+  EXPECT_LT(esito.resto, 64u) << dove;
+  EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << dove;
+  EXPECT_GE(esito.lettura.conteggio, minimi.numeri) << dove;
+  EXPECT_GE(esito.vie.intere, minimi.intere) << dove;
+  EXPECT_GE(esito.vie.consuete, minimi.consuete) << dove;
+  EXPECT_GE(esito.vie.generali, minimi.generali) << dove;
+  EXPECT_GE(esito.vie.spazi, minimi.spazi) << dove;
   return esito;
 }
 
@@ -90,14 +124,30 @@ TEST_F(Finestre, OgniTestoPerLaSuaVia) {
   for (const bool decimali : {true, false}) {
     const std::string testo = Testo(generatore, decimali);
     for (const Percorso percorso : PercorsiAFinestre()) {
-      const Esito esito = Leggi(percorso, testo);
-      const auto traccia =
-          std::string(NomeDelPercorso(percorso)) + (decimali ? ", decimali" : ", interi");
-      EXPECT_LT(esito.resto, 64u) << traccia;
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << traccia;
+      const std::string traccia = decimali ? "decimali" : "interi";
+      const Esito esito = LeggeTutto(percorso, testo, traccia, {.numeri = 19991});
       EXPECT_EQ(decimali ? esito.vie.consuete : esito.vie.intere, esito.lettura.conteggio)
-          << traccia;
-      EXPECT_GT(esito.lettura.conteggio, 19990) << traccia;
+          << traccia << ", " << NomeDelPercorso(percorso);
+    }
+  }
+}
+
+// Words of one digit alone, shifted to every offset, with blanks of every
+// kind: the windows of integers take them all, a window at a time, whether
+// or not a digit falls on a window's last byte.
+TEST_F(Finestre, ParoleDiUnaCifra) {
+  std::mt19937_64 generatore(20261227);
+  static const char* const kSpazi[] = {" ", "\n", "\t", "\r\n", "  "};
+  for (std::size_t davanti = 0; davanti < 64; ++davanti) {
+    std::string testo(davanti, ' ');
+    for (int i = 0; i < 400; ++i) {
+      testo += static_cast<char>('0' + generatore() % 10);
+      testo += kSpazi[generatore() % (davanti % 2 == 0 ? 1 : 5)];
+    }
+    for (const Percorso percorso : PercorsiAFinestre()) {
+      const Esito esito = LeggeTutto(percorso, testo, std::to_string(davanti), {.numeri = 351});
+      EXPECT_EQ(esito.vie.intere, esito.lettura.conteggio)
+          << davanti << " " << NomeDelPercorso(percorso);
     }
   }
 }
@@ -113,15 +163,13 @@ TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
   }
   testo += "1 ";
   for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GE(esito.vie.spazi, attesi) << NomeDelPercorso(percorso);
+    LeggeTutto(percorso, testo, "", {.spazi = attesi});
   }
 }
 
 // A word of every shape the windows read, among words they leave to the
-// token scan, must be read by one of their ways and not stop them.
+// token scan, must be read by one of their vie and not stop them: plain
+// words on every percorso, longer ones where there is the general reading.
 TEST_F(Finestre, OgniFormaSemplice) {
   for (const char* parola : {"7", "-7", "+7", "7.", ".7", "-.7", "+7.", "123456789012345", "-1.5",
                              "1234567890123456", "-12345678.1234567", "9007199254740992"}) {
@@ -129,11 +177,9 @@ TEST_F(Finestre, OgniFormaSemplice) {
     for (int i = 0; i < 40; ++i) {
       testo += std::string(parola) + (i % 3 ? " " : "\n");
     }
-    for (const Percorso percorso : PercorsiAFinestre()) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << parola << ", " << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
-          << parola << ", " << NomeDelPercorso(percorso);
+    const bool semplice = std::strlen(parola) <= 15 || std::strchr(parola, '.') != nullptr;
+    for (const Percorso percorso : semplice ? PercorsiAFinestre() : PercorsiConLetturaGenerale()) {
+      LeggeTutto(percorso, testo, parola);
     }
   }
 }
@@ -152,16 +198,13 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
     std::snprintf(parola, sizeof parola, kFormati[i % 6], valore);
     testo += std::string(parola) + (i % 7 ? " " : "\r\n");
   }
-  for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.lettura.conteggio, 5990) << NomeDelPercorso(percorso);
+  for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+    LeggeTutto(percorso, testo, "", {.numeri = 5991});
   }
 }
 
 // Every shape that the general reading takes, after a word with an
-// exponent so that no plain way reads it first: none is left to the scan of
+// exponent so that no plain via reads it first: none is left to the scan of
 // one token.
 TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
   static const char* const kForme[] = {".5",
@@ -185,11 +228,30 @@ TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
     for (int i = 0; i < 40; ++i) {
       testo += std::string("1e1 ") + forma + (i % 2 ? "\n" : " ");
     }
-    for (const Percorso percorso : PercorsiAFinestre()) {
-      const Esito esito = Leggi(percorso, testo);
-      EXPECT_LT(esito.resto, 64u) << forma << " " << NomeDelPercorso(percorso);
-      EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << forma;
-      EXPECT_GT(esito.vie.generali, 60) << forma << " " << NomeDelPercorso(percorso);
+    for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+      LeggeTutto(percorso, testo, forma, {.generali = 61});
+    }
+  }
+}
+
+// Windows as full of words as the general reading meets them: a word with
+// an exponent, which keeps the plain vie off the window, and thirty words of
+// one digit, 31 records; at every offset, so that windows cut the text
+// anywhere.
+TEST_F(Finestre, LaLetturaGeneraleInFinestrePiene) {
+  std::string pieno = "1e1";
+  for (int i = 0; i < 30; ++i) {
+    pieno += " 7";
+  }
+  pieno += "\n";
+  ASSERT_EQ(pieno.size(), 64u);
+  for (std::size_t davanti = 0; davanti < 64; ++davanti) {
+    std::string testo(davanti, ' ');
+    for (int i = 0; i < 20; ++i) {
+      testo += pieno;
+    }
+    for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+      LeggeTutto(percorso, testo, std::to_string(davanti), {.generali = 19 * 31});
     }
   }
 }
@@ -206,7 +268,7 @@ TEST_F(Finestre, UnNumeroTroppoGrandeFermaLeFinestre) {
     const std::size_t troppo = testo.size();
     testo += "1e400 7 ";
     testo += std::string(64, ' ');
-    for (const Percorso percorso : PercorsiAFinestre()) {
+    for (const Percorso percorso : PercorsiConLetturaGenerale()) {
       const Esito esito = Leggi(percorso, testo);
       EXPECT_EQ(testo.size() - esito.resto, troppo) << davanti << " " << NomeDelPercorso(percorso);
       EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
@@ -235,10 +297,9 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   }
   const Lettura attesa = ConEstrazione(testo);
   for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.vie.generali, 15000) << NomeDelPercorso(percorso);
+    if (ConLetturaGenerale(percorso)) {
+      LeggeTutto(percorso, testo, "", {.generali = 15001});
+    }
     for (const std::size_t blocco : {std::size_t{333}, std::size_t{1000}, std::size_t{4096}}) {
       std::istringstream sorgente(testo);
       const Lettura lettura = LettoreNumeri(sorgente, blocco, percorso).LeggiTutti();
@@ -247,7 +308,7 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   }
 }
 
-// After words in another notation, plain ones go back to the plain ways:
+// After words in another notation, plain ones go back to the plain vie:
 // the general reading, which goes on from window to window, hands them back.
 TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
   std::mt19937_64 generatore(20261233);
@@ -262,12 +323,69 @@ TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
     std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
     testo += parola;
   }
+  for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+    LeggeTutto(percorso, testo, "", {.consuete = 1991, .generali = 1991});
+  }
+}
+
+// Without the general reading, the windows stop at the first word that no
+// plain via takes, having read every word before it, and leave it to the
+// token scan.
+TEST_F(Finestre, SenzaLetturaGeneraleFermeAllaParola) {
   for (const Percorso percorso : PercorsiAFinestre()) {
-    const Esito esito = Leggi(percorso, testo);
-    EXPECT_LT(esito.resto, 64u) << NomeDelPercorso(percorso);
-    EXPECT_TRUE(Identiche(esito.lettura, esito.attesa)) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.vie.generali, 1990) << NomeDelPercorso(percorso);
-    EXPECT_GT(esito.vie.consuete, 1990) << NomeDelPercorso(percorso);
+    if (ConLetturaGenerale(percorso)) {
+      continue;
+    }
+    for (const char* parola : {"1e5", "1234567890123456", ".", "-", "x", "1.2.3"}) {
+      const bool consueta =
+          std::strpbrk(parola, "ex") == nullptr && std::strcmp(parola, "1.2.3") != 0;
+      for (std::size_t davanti = 0; davanti < 40; ++davanti) {
+        std::string testo;
+        for (std::size_t i = 0; i < davanti; ++i) {
+          testo += i % 2 == 0 ? "7 " : "-2.5\n";
+        }
+        const std::size_t fermo = testo.size();
+        testo += std::string(parola) + " 1 " + std::string(64, ' ');
+        // In a usual window, the plain vie take the words before it; in
+        // another, none of the window's words.
+        const Esito esito = Leggi(percorso, testo);
+        const std::size_t letti = testo.size() - esito.resto;
+        EXPECT_TRUE(letti == fermo || (!consueta && letti < fermo && fermo - letti < 64))
+            << parola << " " << davanti << " " << NomeDelPercorso(percorso);
+        EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+            << parola << " " << davanti << " " << NomeDelPercorso(percorso);
+      }
+    }
+  }
+}
+
+// The reader, after words that its windows leave to the token scan, gives
+// the windows the plain words after them again, on every percorso: the pause
+// after windows that read nothing ends within 16 KiB.
+TEST_F(Finestre, IlLettoreTornaAlleFinestre) {
+  std::mt19937_64 generatore(20261235);
+  std::uniform_real_distribution<double> uniforme(-1000, 1000);
+  std::string testo;
+  char parola[40];
+  for (int giro = 0; giro < 3; ++giro) {
+    for (int i = 0; i < 3000; ++i) {
+      std::snprintf(parola, sizeof parola, "%.17g\n", uniforme(generatore));
+      testo += parola;
+    }
+    for (int i = 0; i < 6000; ++i) {
+      std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
+      testo += parola;
+    }
+  }
+  const Lettura attesa = ConEstrazione(testo);
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    std::istringstream sorgente(testo);
+    Vie vie;
+    const Lettura lettura =
+        LettoreNumeri(sorgente, LettoreNumeri::kDimensioneBlocco, percorso, &vie).LeggiTutti();
+    EXPECT_TRUE(Identiche(lettura, attesa)) << NomeDelPercorso(percorso);
+    // Of 18000 plain words, at most 32 KiB's worth after each change.
+    EXPECT_GT(vie.consuete, 18000 - 3 * 32768 / 11) << NomeDelPercorso(percorso);
   }
 }
 
@@ -290,7 +408,7 @@ TEST_F(Finestre, IlLettoreLeggeAFinestre) {
   }
 }
 
-// Each way the machine can run has a name of its own, which the benchmark's
+// Each percorso the machine can run has a name of its own, which the benchmark's
 // media_percorso and the tests' messages go by.
 TEST(Percorsi, UnNomePerOgniPercorso) {
   std::vector<std::string_view> nomi;
@@ -302,24 +420,34 @@ TEST(Percorsi, UnNomePerOgniPercorso) {
   }
 }
 
-// If the processor has what the AVX2 path needs, the tests run that path.
+// The library says which percorsi this processor runs, from the same list
+// of features that compiles each instruction set's file: the best is the
+// widest of them, the token scan alone runs everywhere, and SSE2 on every
+// x86-64. A percorso that this processor cannot run is named as skipped, so
+// that a run shows what it left untested.
 TEST(Percorsi, OgniPercorsoCheIlProcessoreHa) {
+  EXPECT_TRUE(PercorsoDisponibile(Percorso::kPortabile));
 #if MEDIA_SSE2
   EXPECT_TRUE(PercorsoDisponibile(Percorso::kSse2));
-  __builtin_cpu_init();
-  const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
-                    __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt") &&
-                    __builtin_cpu_supports("fma");
-  EXPECT_EQ(PercorsoDisponibile(Percorso::kAvx2), avx2);
-  EXPECT_EQ(PercorsoMigliore(), avx2 ? Percorso::kAvx2 : Percorso::kSse2);
-  if (!avx2) {
-    GTEST_SKIP() << "this processor cannot run the AVX2 path";
-  }
 #else
-  EXPECT_EQ(PercorsoMigliore(), Percorso::kPortabile);
-  EXPECT_FALSE(PercorsoDisponibile(Percorso::kSse2));
-  EXPECT_FALSE(PercorsoDisponibile(Percorso::kAvx2));
+  for (const Percorso percorso : kPercorsi) {
+    EXPECT_EQ(PercorsoDisponibile(percorso), percorso == Percorso::kPortabile)
+        << NomeDelPercorso(percorso);
+  }
 #endif
+  Percorso piuLargo = Percorso::kPortabile;
+  std::string mancanti;
+  for (const Percorso percorso : kPercorsi) {
+    if (PercorsoDisponibile(percorso)) {
+      piuLargo = percorso;
+    } else {
+      mancanti += " " + std::string(NomeDelPercorso(percorso));
+    }
+  }
+  EXPECT_EQ(PercorsoMigliore(), piuLargo);
+  if (!mancanti.empty()) {
+    GTEST_SKIP() << "this processor cannot run:" << mancanti;
+  }
 }
 
 }  // namespace

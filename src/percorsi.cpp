@@ -1,21 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The ways of reading words that this build has, and which one this machine
-// runs.
-#include "parole.h"
+// The percorsi that this build has, and which one this machine runs.
+#include "percorsi.h"
 
-#include <cstdint>
 #include <string_view>
 
 #include "simd.h"
 
 #if MEDIA_SSE2
-// Each instruction set's file (finestre_sse2.cpp, finestre_avx2.cpp): a
-// LetturaDiParole, and for AVX2 whether the processor has what it needs.
-const char* LeggiFinestreSse2(const char* p, const char* fine, SommaComeDouble& somma,
-                              std::int64_t& conteggio, Vie* vie);
-const char* LeggiFinestreAvx2(const char* p, const char* fine, SommaComeDouble& somma,
-                              std::int64_t& conteggio, Vie* vie);
-bool ProcessoreConAvx2();
+// Each instruction set's file, finestre_*.cpp.
+extern const Istruzioni kIstruzioniSse2;
+extern const Istruzioni kIstruzioniAvx2;
 #endif
 
 namespace {
@@ -23,20 +17,21 @@ namespace {
 struct Implementazione {
   Percorso percorso;
   std::string_view nome;
-  bool (*disponibile)();  // whether this machine can run it
-  LetturaDiParole leggi;  // null for the token scan alone
+  const Istruzioni* istruzioni;  // null for the token scan alone, which every machine runs
 };
-
-bool Sempre() { return true; }
 
 // Narrowest first: the best a machine can run is the last it can.
 constexpr Implementazione kImplementazioni[] = {
-    {Percorso::kPortabile, "portabile", Sempre, nullptr},
+    {Percorso::kPortabile, "portabile", nullptr},
 #if MEDIA_SSE2
-    {Percorso::kSse2, "SSE2", Sempre, LeggiFinestreSse2},
-    {Percorso::kAvx2, "AVX2", ProcessoreConAvx2, LeggiFinestreAvx2},
+    {Percorso::kSse2, "SSE2", &kIstruzioniSse2},
+    {Percorso::kAvx2, "AVX2", &kIstruzioniAvx2},
 #endif
 };
+
+bool Disponibile(const Implementazione& implementazione) {
+  return implementazione.istruzioni == nullptr || implementazione.istruzioni->disponibile();
+}
 
 const Implementazione* Trova(Percorso percorso) {
   for (const Implementazione& implementazione : kImplementazioni) {
@@ -56,14 +51,20 @@ std::string_view NomeDelPercorso(Percorso percorso) {
 
 bool PercorsoDisponibile(Percorso percorso) {
   const Implementazione* implementazione = Trova(percorso);
-  return implementazione != nullptr && implementazione->disponibile();
+  return implementazione != nullptr && Disponibile(*implementazione);
+}
+
+bool ConLetturaGenerale(Percorso percorso) {
+  const Implementazione* implementazione = Trova(percorso);
+  return implementazione != nullptr && implementazione->istruzioni != nullptr &&
+         implementazione->istruzioni->letturaGenerale;
 }
 
 Percorso PercorsoMigliore() {
   static const Percorso migliore = [] {
     Percorso percorso = Percorso::kPortabile;
     for (const Implementazione& implementazione : kImplementazioni) {
-      if (implementazione.disponibile()) {
+      if (Disponibile(implementazione)) {
         percorso = implementazione.percorso;
       }
     }
@@ -72,7 +73,9 @@ Percorso PercorsoMigliore() {
   return migliore;
 }
 
-LetturaDiParole LetturaPer(Percorso percorso) {
+FunzioneFinestre FinestrePer(Percorso percorso) {
   const Implementazione* implementazione = Trova(percorso);
-  return implementazione != nullptr ? implementazione->leggi : nullptr;
+  return implementazione != nullptr && implementazione->istruzioni != nullptr
+             ? implementazione->istruzioni->leggi
+             : nullptr;
 }
