@@ -5,7 +5,8 @@
 Writes a million numbers of each regular kind that the benchmark reads (and
 10 MB of white space), from the benchmark's seed, and runs media under
 `valgrind --tool=callgrind` on each, then the program media_percorso on each
-percorso that the machine can run. Instructions are counted, not
+percorso that the machine can run under valgrind (which runs no
+AVX-512 and tells the program so). Instructions are counted, not
 seconds, so the figures repeat on a busy machine. The copy from the file
 stream's buffer into the reader's block is shown apart: callgrind counts the
 C library's copy a byte an instruction (one `rep movsb` copies many), far
@@ -64,9 +65,15 @@ def main():
     aiuto = os.path.abspath(argomenti.percorso)
 
     os.makedirs(argomenti.dati, exist_ok=True)
-    # The percorsi this machine can run, by the names the library gives them.
-    percorsi = subprocess.run([aiuto], capture_output=True, text=True,
+    # The percorsi this machine can run under valgrind, by the names the library
+    # gives them: valgrind hides the instructions it cannot run (AVX-512), and
+    # those percorsi with them.
+    percorsi = subprocess.run(["valgrind", "-q", aiuto], capture_output=True, text=True,
                               check=True).stdout.split()
+    tutti = subprocess.run([aiuto], capture_output=True, text=True, check=True).stdout.split()
+    for nome in tutti:
+        if nome not in percorsi:
+            print("%s: not counted, valgrind does not run it" % nome)
     # A one-number file's instructions: start-up and exit, taken off each count.
     vuoto = os.path.join(argomenti.dati, "vuoto")
     prepara(vuoto, lambda file: file.write(b"1"))
