@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Words read 64 bytes at a time: the algorithm, written once over the few
 // operations that an instruction set provides. Each instruction set's file
-// (finestre_*.cpp) includes this header inside its own target region (see
-// finestre_prima.h), so everything here is in an unnamed namespace: one copy
-// for each, compiled for its instructions.
+// (finestre_*.cpp) includes this header, inside its target region where it
+// has one (see finestre_prima.h), so everything here is in an unnamed
+// namespace: one copy for each, compiled for its instructions.
 //
 // The file from the top:
 //   1. What an instruction set provides (the concept InsiemeDiIstruzioni),
@@ -64,8 +64,9 @@ struct Forma {
   unsigned decimali;
 };
 
-// An instruction set: a class of static functions, where a word is given by
-// the byte after it (`dopo`) and lies in the 16 bytes before.
+// An instruction set: a class of static functions and one constant. A
+// function that takes a word is given the byte after it (`dopo`), and the
+// word lies in the 16 bytes before, unless said otherwise.
 template <class Simd>
 concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Parola& parola,
                                        Forma forma) {
@@ -100,6 +101,11 @@ constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 
 // A window's width, in bytes: one bit of each bitmap a byte.
 inline constexpr unsigned kByteFinestra = 64;
+
+// Whether a whole window is left from `p` to `fine`.
+inline bool FinestraIntera(const char* p, const char* fine) {
+  return fine - p >= static_cast<std::ptrdiff_t>(kByteFinestra);
+}
 
 // How far around a window its readings load. A window ends at the block's
 // end at the latest, and the block has that much readable around it (its
@@ -166,8 +172,9 @@ template <class Passo>
   return confini;
 }
 
-// The window at `p`, with 64 bytes from there to read, which both loops
-// open the same way: false, and nothing to read, where they are all blanks.
+// Opens the window at `p`, 64 bytes readable from there, into `f` and
+// `confini`; false, setting neither, where all 64 bytes are blanks. Both
+// loops open windows with it.
 template <class Simd>
 [[gnu::always_inline]] inline bool Apri(const char* p, Finestra& f, Confini& confini) {
   const std::uint64_t spazi = Simd::Spazi(p);
@@ -179,11 +186,10 @@ template <class Simd>
   return true;
 }
 
-// The step to the next window, written once for both loops, once the words
-// of `f` before `resto` are taken: the next window starts at the first word
-// of `resto`, or at f's end where there is none. In `p`; false where that
-// word started `f`, which is then longer than a window: it is left to the
-// token scan.
+// Once the words of `f` before `resto` are taken, sets `p` to the next
+// window: the first word of `resto`, or the end of `f` where there is none.
+// False where that word is the first of `f`: it is longer than a window and
+// left to the token scan. Both loops step with it.
 [[gnu::always_inline]] inline bool Avanza(const Finestra& f, Confini resto, const char*& p) {
   const unsigned prossima = PosizioneDellaPrima(resto);
   p = f.p + prossima;
@@ -236,7 +242,7 @@ template <InsiemeDiIstruzioni Simd, bool kConta>
                                                         std::int64_t& conteggio, Vie* vie) {
   Stato s{somma, conteggio};
   Vie contate;  // dropped unless kConta
-  while (fine - p >= kByteFinestra) {
+  while (FinestraIntera(p, fine)) {
     Finestra f;
     Confini confini;
     if (!Apri<Simd>(p, f, confini)) {
@@ -587,7 +593,7 @@ template <class Simd>
     if (confini.dopo != 0 || !avanti) {
       return {s, p, true};
     }
-    if (fine - p < kByteFinestra || !Apri<Simd>(p, f, confini) ||
+    if (!FinestraIntera(p, fine) || !Apri<Simd>(p, f, confini) ||
         IniziaSemplice<Simd>(f, confini)) {
       return {s, p, false};
     }
