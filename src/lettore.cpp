@@ -23,35 +23,38 @@ namespace {
 // none (on a percorso without the general reading, a run of words that are
 // not plain) leave the token scan alone for a stretch, which doubles at each
 // such stop, up to kPausaMassima: so such text costs them next to nothing.
-// A word that they read ends the pause, and so does a new block: LeggiLungo's
-// refills are seen where `p` comes back before the token's start, and where
-// it does not, the pause has kPausaMassima bytes at most left to run.
-// Without windows, `da` is past the block's end: one test a token either way.
+// Windows that read a word set the stretch back to its shortest; a new block
+// ends the stretch at once (LeggiLungo's refills are seen where `p` comes
+// back before the token's start; where it does not, the stretch has
+// kPausaMassima bytes at most left to run). The stretch never reaches past
+// the block's end. Without windows, `da` is past the block's end: one test a
+// token either way.
 class PausaDelleFinestre {
  public:
   static constexpr std::ptrdiff_t kPausaMassima = 16384;
 
-  PausaDelleFinestre(bool finestre, const char* p, const char* fine) : finestre_(finestre) {
+  PausaDelleFinestre(bool conFinestre, const char* p, const char* fine)
+      : conFinestre_(conFinestre) {
     DaCapo(p, fine);
   }
 
   bool Finita(const char* p) const { return p >= da_; }
 
   // After windows that stopped at `p`, having read a word or not.
-  void Dopo(const char* p, const char* fine, bool lette) {
-    if (lette || fine - p < 64) {
+  void Dopo(const char* p, const char* fine, bool haLetto) {
+    if (haLetto || fine - p < 64) {
       pausa_ = 0;
     } else {
       pausa_ = std::min(std::max(2 * pausa_, std::ptrdiff_t{64}), kPausaMassima);
-      da_ = p + pausa_;
+      da_ = p + std::min(pausa_, fine - p);
     }
   }
 
   // At `p`, in a new block that ends at `fine`.
-  void DaCapo(const char* p, const char* fine) { da_ = finestre_ ? p : fine + 1; }
+  void DaCapo(const char* p, const char* fine) { da_ = conFinestre_ ? p : fine + 1; }
 
  private:
-  bool finestre_;
+  bool conFinestre_;
   const char* da_ = nullptr;
   std::ptrdiff_t pausa_ = 0;
 };
