@@ -21,11 +21,13 @@ if [[ -n "$(git -C "$radice" status --porcelain --untracked-files=no)" ]]; then
   echo "note: the tarball holds the last commit; uncommitted changes are left out" >&2
 fi
 
-registro=$radice/packaging/changelog
-versione=$(sed -n '1s/^media (\([^)]*\)).*/\1/p' "$registro")
-firma=$(sed -n 's/^ -- .*>  //p' "$registro" | head -n 1)
+# The version and date of the commit archived, not of the working tree.
+registro=$(git -C "$radice" show HEAD:packaging/changelog)
+versione=$(sed -n '1s/^media (\([^)]*\)).*/\1/p' <<< "$registro")
+firma=$(sed -n '/^ -- .*>  /{s///p;q}' <<< "$registro")
 data=$(date -u -d "$firma" +%s)
-progetto=$(sed -n 's/^project(media VERSION \([0-9.]*\) .*/\1/p' "$radice/CMakeLists.txt")
+progetto=$(git -C "$radice" show HEAD:CMakeLists.txt |
+  sed -n 's/^project(media VERSION \([0-9.]*\) .*/\1/p')
 if [[ -z "$versione" || "$versione" != "$progetto" ]]; then
   echo "packaging/changelog's first entry is for \"$versione\", project() gives \"$progetto\"" >&2
   exit 1

@@ -25,7 +25,7 @@ errore() { printf 'Errore n. %s (%s)\n' "$1" "$2"; }
 davanti=()
 argomenti=()
 # Where its standard output goes: a file, or /dev/full, or nowhere.
-uscita=file
+uscita='file'
 case "$caso" in
   media) printf '2 3\n' > numeri.txt
     atteso_uscita=$esito_media atteso_errori='' atteso_stato=0 ;;
@@ -33,9 +33,9 @@ case "$caso" in
     atteso_uscita=$fine atteso_errori=$(errore 1 "Errore nell'apertura del file: numeri.txt")
     atteso_stato=0 ;;
   accesso)
-    # Root reads anything: as root the program runs as nobody, copied beside
-    # the file where nobody can run it.
-    [[ -z "${MEDIA_COPERTURA:-}" ]] || { echo "skipped: nobody cannot write the coverage counts"; exit 0; }
+    # Root reads anything: as root the program runs as nobody, from a copy in
+    # the test's folder, opened to others (the build's folder may be closed).
+    [[ -z "${MEDIA_COPERTURA:-}" ]] || { echo "skipped: as nobody, the program cannot write its coverage counts"; exit 0; }
     if ((EUID == 0)); then
       command -v setpriv > /dev/null || { echo "skipped: setpriv is needed to drop root's privileges"; exit 0; }
       davanti=(setpriv --reuid=65534 --regid=65534 --clear-groups --)

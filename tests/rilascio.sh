@@ -40,14 +40,19 @@ head -n 5 "$cartella/elenco.txt"
 
 # Exactly the tracked files, under one folder.
 tar -tzf "$uno" | grep -v '/$' | sort > "$cartella/archivio.txt"
-git ls-files | sed "s|^|$nome/|" | sort > "$cartella/tracciati.txt"
+git ls-tree -r --name-only HEAD | sed "s|^|$nome/|" | sort > "$cartella/tracciati.txt"
 if ! diff "$cartella/tracciati.txt" "$cartella/archivio.txt"; then
   echo "the tarball does not hold exactly the tracked files" >&2
   exit 1
 fi
 echo "$(wc -l < "$cartella/archivio.txt") files, those git tracks"
 
-# Built as a distribution builds it, away from any .git, with no network.
+# Built as a distribution builds it, away from any .git, with no network
+# (in a network namespace of its own, which a user other than root maps
+# itself into).
+command -v dpkg-buildflags > /dev/null || { echo "dpkg-buildflags (dpkg-dev) is needed" >&2; exit 1; }
+senza_rete=(unshare -n)
+((EUID == 0)) || senza_rete=(unshare --map-current-user -n)
 mkdir "$cartella/distribuzione"
 tar -xzf "$uno" -C "$cartella/distribuzione"
 sorgenti=$cartella/distribuzione/$nome
@@ -59,15 +64,16 @@ costruzione=$cartella/distribuzione/costruzione
   # the compiler's flags.
   export CXXFLAGS="$CXXFLAGS $CPPFLAGS"
   export LDFLAGS
-  unshare -n -- sh -c '
+  "${senza_rete[@]}" -- sh -c '
     cmake -S "$1" -B "$2" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr \
       -DMEDIA_TEST_OBBLIGATORI=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON > "$2.configurazione.txt" &&
     cmake --build "$2" -j 8 > "$2.compilazione.txt" &&
     ctest --test-dir "$2" -j 8 --output-on-failure -LE slow' sh "$sorgenti" "$costruzione" \
     > "$cartella/ctest.txt" || { cat "$cartella/ctest.txt" "$costruzione".*.txt >&2; exit 1; }
 )
-if grep -E -i 'skipped|not run' "$cartella/ctest.txt"; then
-  echo "tests were skipped in the build from the tarball" >&2
+if grep -E -i 'skipped|not run' "$cartella/ctest.txt" ||
+  grep -i 'left out' "$costruzione.configurazione.txt"; then
+  echo "tests were skipped or left out in the build from the tarball" >&2
   exit 1
 fi
 grep -E 'tests passed' "$cartella/ctest.txt"
