@@ -31,8 +31,11 @@ inline __m128i Primi(unsigned n) {
 }
 
 // Without the general reading: recorded from SSE2's bitmaps, 16 bytes a
-// step and no popcount, a word not plain costs more than the token scan
-// takes for it (paired: %.17g 1.04, %.18e 1.02 of the token scan alone).
+// step and no popcount, a word not plain cost more than the token scan takes
+// for it on %.17g and %.18e (paired, 1.04 and 1.12 of the token scan alone),
+// and less on %.15e, the shortest round-trip texts and mixed notations (0.94,
+// 0.82, 0.94); the token scan takes those words, so that no file is slower
+// than the scan alone.
 struct Sse2 {
   static constexpr bool kLetturaGenerale = false;
 

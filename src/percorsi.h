@@ -41,11 +41,14 @@ struct Vie {
 // word starts, how long it is and what its parts are (a sign, digits with at
 // most one point, an exponent) comes from bitmaps of the window, so that
 // reading a word does not wait for the end of the word before: a plain
-// number of at most 15 digits (5, -5., +.5, 1.25) takes the shortest via,
-// and any number of at most 19 significant digits and 4 of exponent is read
-// too. Returns where it stopped: at a word that it leaves to the scan of one
-// token (more digits, junk, a number too large for a double, a word longer
-// than a window), or where fewer than 64 bytes are left.
+// number of at most 15 digits (5, -5., +.5, 1.25) takes the shortest via;
+// where the instruction set has the general reading
+// (`Istruzioni::letturaGenerale`), any number of at most 19 significant
+// digits and 4 of exponent is read too. Returns where it stopped: at a word
+// that it leaves to the scan of one token (without the general reading, any
+// word that is not plain; otherwise more digits, junk, a number too large for
+// a double, a word longer than a window), or where fewer than 64 bytes are
+// left.
 using FunzioneFinestre = const char* (*)(const char* p, const char* fine, SommaComeDouble& somma,
                                          std::int64_t& conteggio, Vie* vie);
 

@@ -280,7 +280,7 @@ TEST_F(Finestre, UnNumeroTroppoGrandeFermaLeFinestre) {
 }
 
 // Every notation, a new shape at each word, with runs of blanks of every
-// length: the reader reads it right on each path, with blocks that end
+// length: the reader reads it right on each percorso, with blocks that end
 // anywhere in a word, and the general reading takes most of it.
 TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   std::mt19937_64 generatore(20261224);
@@ -391,7 +391,7 @@ TEST_F(Finestre, IlLettoreTornaAlleFinestre) {
   }
 }
 
-// The reader itself reads a file of plain numbers in windows, on each path:
+// The reader itself reads a file of plain numbers in windows, on each percorso:
 // all but the words near each block's end.
 TEST_F(Finestre, IlLettoreLeggeAFinestre) {
   std::mt19937_64 generatore(20261228);

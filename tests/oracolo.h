@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The reference for LettoreNumeri: formatted stream extraction of doubles,
-// as libstdc++ implements it; and what the tests that read texts both ways
-// and compare share.
+// as libstdc++ implements it; and what the tests that read texts with extraction and with the
+// reader and compare share.
 #ifndef ORACOLO_H
 #define ORACOLO_H
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The hard tokens that the differential tests read in every way: one text
+// The hard tokens that the differential tests read on every percorso: one text
 // each, from the edges of the grammar, of the range and of the rounding.
 #ifndef TOKEN_DIFFICILI_H
 #define TOKEN_DIFFICILI_H

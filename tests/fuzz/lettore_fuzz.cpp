@@ -43,8 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* dati, std::size_t dime
       dati[0] & 0x10 ? Espandi(dati + 1, dimensione - 1)
                      : std::string(reinterpret_cast<const char*>(dati + 1), dimensione - 1);
   const Lettura attesa = ConEstrazione(testo);
-  static const std::vector<Percorso> kPercorsi = PercorsiDisponibili();
-  for (const Percorso percorso : kPercorsi) {
+  static const std::vector<Percorso> kDisponibili = PercorsiDisponibili();
+  for (const Percorso percorso : kDisponibili) {
     if (!Identiche(ConLettore(testo, blocco, percorso), attesa) ||
         !Identiche(ConLettore(testo, LettoreNumeri::kDimensioneBlocco, percorso), attesa)) {
       std::abort();
