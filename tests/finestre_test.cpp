@@ -117,6 +117,19 @@ std::string Testo(std::mt19937_64& generatore, bool decimali) {
   return testo;
 }
 
+// `quanti` numbers between -1000 and 1000, each written by `formato`, which
+// ends with its blank.
+std::string Numeri(std::mt19937_64& generatore, const char* formato, int quanti) {
+  std::uniform_real_distribution<double> uniforme(-1000, 1000);
+  std::string testo;
+  char parola[40];
+  for (int i = 0; i < quanti; ++i) {
+    std::snprintf(parola, sizeof parola, formato, uniforme(generatore));
+    testo += parola;
+  }
+  return testo;
+}
+
 // Every word of a text of plain decimals goes through the usual windows, of
 // one of plain integers through the windows of integers.
 TEST_F(Finestre, OgniTestoPerLaSuaVia) {
@@ -314,17 +327,8 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
 // the general reading, which goes on from window to window, hands them back.
 TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
   std::mt19937_64 generatore(20261233);
-  std::uniform_real_distribution<double> uniforme(-1000, 1000);
-  std::string testo;
-  char parola[40];
-  for (int i = 0; i < 2000; ++i) {
-    std::snprintf(parola, sizeof parola, "%.18e\n", uniforme(generatore));
-    testo += parola;
-  }
-  for (int i = 0; i < 2000; ++i) {
-    std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
-    testo += parola;
-  }
+  std::string testo = Numeri(generatore, "%.18e\n", 2000);
+  testo += Numeri(generatore, "%.6f\n", 2000);
   for (const Percorso percorso : PercorsiConLetturaGenerale()) {
     LeggeTutto(percorso, testo, "", {.consuete = 1991, .generali = 1991});
   }
@@ -366,18 +370,10 @@ TEST_F(Finestre, SenzaLetturaGeneraleFermeAllaParola) {
 // after windows that read nothing ends within 16 KiB.
 TEST_F(Finestre, IlLettoreTornaAlleFinestre) {
   std::mt19937_64 generatore(20261235);
-  std::uniform_real_distribution<double> uniforme(-1000, 1000);
   std::string testo;
-  char parola[40];
   for (int giro = 0; giro < 3; ++giro) {
-    for (int i = 0; i < 3000; ++i) {
-      std::snprintf(parola, sizeof parola, "%.17g\n", uniforme(generatore));
-      testo += parola;
-    }
-    for (int i = 0; i < 6000; ++i) {
-      std::snprintf(parola, sizeof parola, "%.6f\n", uniforme(generatore));
-      testo += parola;
-    }
+    testo += Numeri(generatore, "%.17g\n", 3000);
+    testo += Numeri(generatore, "%.6f\n", 6000);
   }
   const Lettura attesa = ConEstrazione(testo);
   for (const Percorso percorso : PercorsiAFinestre()) {
