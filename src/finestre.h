@@ -271,7 +271,7 @@ template <InsiemeDiIstruzioni Simd, bool kConta>
         }
         continue;
       } else {
-        p = f.p + PosizioneDellaPrima(confini);
+        Avanza(f, confini, p);  // to that word, which ends in the window
         break;
       }
     }

@@ -133,10 +133,6 @@ struct Sse2 {
 };
 static_assert(InsiemeDiIstruzioni<Sse2>);
 
-}  // namespace
-
-namespace {
-
 bool Sempre() { return true; }  // every x86-64
 
 }  // namespace
