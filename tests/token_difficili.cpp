@@ -52,7 +52,11 @@ const std::vector<std::string> kTokenDifficili = {
     "-1.7976931348623159e308", "179769313486231580793728971405301e276", "9007199254740993",
     // 16 digits times a power of ten that a double holds: one rounding, not
     // two, under x87's 80-bit arithmetic too.
-    "7403058696540174e13", "0.1 0.2 0.3", "-0", "-0 -0", "-0.0 -.0 -0.000", "00000", "-000.000e-0",
+    "7403058696540174e13",
+    // 15 digits over a power of ten: one rounding of the quotient, not two,
+    // also where vectors meet x87 arithmetic (-msse2 on 32-bit x86).
+    "1192.48523032736", "2829.96181721680", "0.1 0.2 0.3", "-0", "-0 -0", "-0.0 -.0 -0.000",
+    "00000", "-000.000e-0",
     // Long digit runs.
     "123456789012345678901234567890", "0.30000000000000001665334536937734810635447502136230468749",
     "0.30000000000000001665334536937734810635447502136230468750", "1" + std::string(400, '0'),
