@@ -2,13 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The plain configure, build and test that a distribution runs, with the
 # oldest CMake the project asks for (Debian 11's 3.18, the minimum of
-# cmake_minimum_required) and the oldest GCC (11), warnings as errors; then
-# GoogleTest built from its sources with the same CMake. Debian 11's root is
-# made here, in a temporary folder removed at the end, with debootstrap (which
-# needs root) from the archive that apt uses. Its cmake and ctest run on this
-# machine through the root's own dynamic loader and libraries; they compile
-# with this machine's g++-11, since Debian 11's GCC 10 lacks the C++20 the code
-# needs.
+# cmake_minimum_required) and the oldest GCC (11), warnings as errors; then,
+# with the same CMake, GoogleTest built from its sources and the
+# distribution's flags configured. Debian 11's root is made here, in a
+# temporary folder removed at the end, with debootstrap (which needs root)
+# from the archive that apt uses. Its cmake and ctest run on this machine
+# through the root's own dynamic loader and libraries; they compile with this
+# machine's g++-11, since Debian 11's GCC 10 lacks the C++20 the code needs.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -55,7 +55,10 @@ opzioni=(-DCMAKE_C_COMPILER=gcc-11 -DCMAKE_CXX_COMPILER=g++-11
 "$cmake" --build "$costruzione" -j 6
 (cd "$costruzione" && "$radice/usr/bin/ctest" -j 6 --output-on-failure -LE slow)
 
-# The other way to GoogleTest, its sources, as the cross builds take it.
-"$cmake" -S . -B "$costruzione-gtest" "${opzioni[@]}" -DMEDIA_GTEST_DALLE_SORGENTI=ON > /dev/null
+# The CMake code of the other options: GoogleTest from its sources, as the
+# cross builds take it (built), the distribution's flags and the static
+# program, as the packages take them (configured).
+"$cmake" -S . -B "$costruzione-gtest" "${opzioni[@]}" -DMEDIA_GTEST_DALLE_SORGENTI=ON \
+  -DMEDIA_OPZIONI_DISTRIBUZIONE=ON -DMEDIA_STATICO=ON > /dev/null
 "$cmake" --build "$costruzione-gtest" -j 6 --target gtest_main > /dev/null
-echo "GoogleTest from its sources: configured and built with CMake $versione"
+echo "CMake $versione: GoogleTest built from its sources; the distribution's flags configured"
