@@ -4,10 +4,12 @@
 
 Writes the input files once (always from the same seed), runs every tool on
 each file in turn, round after round, and prints for each tool its median wall
-time, throughput, time as a multiple of media's and peak resident memory, and
-whether it printed what media printed, and media's time over the `>>`
-loop's paired round by round. Exits non-zero if the `>>` baseline ever
-printed something else.
+time, throughput, time as a multiple of media's (of the medians, and paired:
+the median of the per-round ratios) and peak resident memory, and whether it
+printed what media printed. With --risultati, writes the record: every run's
+time, the medians and the paired ratios, each named (bench/tabelle.py renders
+the guides' tables from it, bench/grafico.py the chart). Exits non-zero if the
+`>>` baseline ever printed something else.
 
 Regular files: numbers as programs write them (six decimals, integers,
 %.17g, %.15e, %.18e, the shortest round-trip text, every notation mixed),
@@ -21,6 +23,7 @@ that holds a whole token, or rescans it, handles badly; compared with the
 import argparse
 import json
 import os
+import platform
 import random
 import shutil
 import statistics
@@ -118,37 +121,38 @@ def misti(quanti):
     return scrivi
 
 
-# (folder, description, writer, kind): a regular file is compared with every
-# tool, one of "numeri" with the programs that read numbers rather than lines
-# (several a line, CRLF: datamash refuses it, awk takes a line's first field),
-# a hostile one (False) with the >> loop only.
+# (folder, description, writer, kind, numbers in it): a regular file is
+# compared with every tool, one of "numeri" with the programs that read
+# numbers rather than lines (several a line, CRLF: datamash refuses it, awk
+# takes a line's first field), a hostile one (False) with the >> loop only.
+# The count is None where a time a number would mean nothing.
 INGRESSI = [
-    ("1000000", "1,000,000 numbers %.6f", numeri_casuali(1_000_000), True),
-    ("10000000", "10,000,000 numbers %.6f", numeri_casuali(10_000_000), True),
+    ("1000000", "1,000,000 numbers %.6f", numeri_casuali(1_000_000), True, 1_000_000),
+    ("10000000", "10,000,000 numbers %.6f", numeri_casuali(10_000_000), True, 10_000_000),
     ("cifre", "one number of 200,000,000 digits, then 3",
-     ripeti(b"", b"1234567890", 20_000_000, b"e-199999999 3\n"), False),
+     ripeti(b"", b"1234567890", 20_000_000, b"e-199999999 3\n"), False, None),
     ("zeri_decimali", "0. then 200,000,000 zeros, then 1 3",
-     ripeti(b"0.", b"0", 200_000_000, b"1 3\n"), False),
+     ripeti(b"0.", b"0", 200_000_000, b"1 3\n"), False, None),
     ("esponente", "1e then an exponent of 100,000,000 zeros and 5, then 3",
-     ripeti(b"1e", b"0", 100_000_000, b"5 3\n"), False),
+     ripeti(b"1e", b"0", 100_000_000, b"5 3\n"), False, None),
     ("zeri_iniziali", "100,000,000 zeros, then .5 3",
-     ripeti(b"", b"0", 100_000_000, b".5 3\n"), False),
+     ripeti(b"", b"0", 100_000_000, b".5 3\n"), False, None),
     ("spazi", "100,000,000 bytes of white space only",
-     ripeti(b"", b" \n\t \r\n \v\f ", 10_000_000, b""), False),
-    ("una_cifra", "30,000,000 one-digit numbers, one a line", una_cifra(30_000_000), False),
+     ripeti(b"", b" \n\t \r\n \v\f ", 10_000_000, b""), False, None),
+    ("una_cifra", "30,000,000 one-digit numbers, one a line", una_cifra(30_000_000), False, 30_000_000),
     ("interi", "10,000,000 integers between 0 and 10^9, one a line", interi_casuali(10_000_000),
-     True),
+     True, 10_000_000),
     ("g17", "3,000,000 numbers %.17g between 0 and 1",
-     formattati(3_000_000, b"%.17g\n", lambda g: g.random()), True),
+     formattati(3_000_000, b"%.17g\n", lambda g: g.random()), True, 3_000_000),
     ("e18", "3,000,000 numbers %.18e between -1000 and 1000 (numpy's savetxt)",
-     formattati(3_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), True),
+     formattati(3_000_000, b"%.18e\n", lambda g: g.uniform(-1000, 1000)), True, 3_000_000),
     ("e15", "3,000,000 numbers %.15e, decimal exponents over -300..300",
-     formattati(3_000_000, b"%.15e\n", esponenti_ampi), True),
-    ("breve", "3,000,000 shortest round-trip texts over 1e-8..1e8", brevi(3_000_000), True),
+     formattati(3_000_000, b"%.15e\n", esponenti_ampi), True, 3_000_000),
+    ("breve", "3,000,000 shortest round-trip texts over 1e-8..1e8", brevi(3_000_000), True, 3_000_000),
     ("misto", "3,000,000 numbers of every notation, with tabs and CRLF", misti(3_000_000),
-     "numeri"),
+     "numeri", 3_000_000),
     ("uni", "50,000,000 numbers 1, one blank after each", ripeti(b"", b"1 ", 50_000_000, b""),
-     False),
+     False, 50_000_000),
 ]
 
 
@@ -195,15 +199,19 @@ def esegui(comando, cartella, ingresso):
     return secondi, kib, (esito.stdout + esito.stderr).decode()
 
 
+def appaiati(tempi, nome, su):
+    """`nome`'s time over `su`'s, round by round: the median, least and most."""
+    rapporti = [a / b for a, b in zip(tempi[nome], tempi[su])]
+    return {"mediana": statistics.median(rapporti), "min": min(rapporti), "max": max(rapporti)}
+
+
 def avvio(strumenti, dati, solo):
     """Times each tool on the start-up files, in turns round after round, with
     no GNU time around them (one process more would count); prints the median
-    milliseconds, and each tool's time over mawk's paired by round."""
+    milliseconds, and each tool's time over mawk's paired by round. Returns
+    what it printed, for the record: per file, each tool's times."""
     scelti = [a for a in AVVIO if not solo or solo in a[0]]
-    if not scelti:
-        return
-    mediane = {nome: [] for nome, _ in strumenti}
-    rapporti = {nome: [] for nome, _ in strumenti}
+    registro = []
     for cartella, descrizione, scrivi, giri in scelti:
         cartella = os.path.abspath(os.path.join(dati, cartella))
         file = prepara(cartella, scrivi)
@@ -215,18 +223,39 @@ def avvio(strumenti, dati, solo):
                     subprocess.run(comando, cwd=cartella, stdin=ingresso,
                                    stdout=subprocess.DEVNULL, check=True)
                     tempi[nome].append(time.perf_counter() - inizio)
-        for nome, _ in strumenti:
-            mediane[nome].append(statistics.median(tempi[nome]) * 1000)
-            if "mawk" in tempi:
-                rapporti[nome].append(statistics.median(
-                    [t / m for t, m in zip(tempi[nome], tempi["mawk"])]))
+        registro.append({
+            "ingresso": descrizione, "cartella": os.path.basename(cartella), "giri": giri,
+            "strumenti": {nome: {"mediana_s": statistics.median(tempi[nome]),
+                                 "su_mawk": appaiati(tempi, nome, "mawk") if "mawk" in tempi
+                                 else None,
+                                 "tempi_s": tempi[nome]}
+                          for nome, _ in strumenti}})
+    if not registro:
+        return registro
     print("\nStart-up: whole processes, median ms of %s runs (time / mawk's, paired by round)"
-          % "/".join(str(a[3]) for a in scelti))
-    print("%-18s" % "tool" + "".join("%24s" % a[1] for a in scelti))
+          % "/".join(str(a["giri"]) for a in registro))
+    print("%-18s" % "tool" + "".join("%24s" % a["ingresso"] for a in registro))
     for nome, _ in strumenti:
-        celle = ["%.2f" % m + (" (%.2f)" % r if rapporti[nome] else "")
-                 for m, r in zip(mediane[nome], rapporti[nome] or [0] * len(scelti))]
+        celle = []
+        for a in registro:
+            misura = a["strumenti"][nome]
+            celle.append("%.2f" % (misura["mediana_s"] * 1000) + (
+                " (%.2f)" % misura["su_mawk"]["mediana"] if misura["su_mawk"] else ""))
         print("%-18s" % nome + "".join("%24s" % c for c in celle))
+    return registro
+
+
+def macchina():
+    """What the record says of the machine: its processor and cores."""
+    processore = platform.machine()
+    try:
+        with open("/proc/cpuinfo") as file:
+            processore = next((r.split(":", 1)[1].strip() for r in file
+                               if r.startswith("model name")), processore)
+    except OSError:
+        pass
+    return {"processore": processore, "sistema": platform.system(),
+            "nuclei": os.cpu_count()}
 
 
 def main():
@@ -235,11 +264,13 @@ def main():
     parametri.add_argument("--media-statico", help="media linked statically, for start-up")
     parametri.add_argument("--estrazione", required=True)
     parametri.add_argument("--from-chars", help="the whole-file std::from_chars baseline")
+    parametri.add_argument("--percorso", help="media_percorso, to record the percorsi run")
+    parametri.add_argument("--compilatore", help="the compiler, for the record")
     parametri.add_argument("--dati", required=True)
     parametri.add_argument("--giri", type=int, default=7, help="rounds on regular files")
     parametri.add_argument("--giri-ostili", type=int, default=5, help="rounds on hostile files")
     parametri.add_argument("--solo", help="only the inputs whose folder names contain this")
-    parametri.add_argument("--risultati", help="also write the figures to this JSON file")
+    parametri.add_argument("--risultati", help="also write the record, as JSON, to this file")
     argomenti = parametri.parse_args()
 
     media = ("media", [os.path.abspath(argomenti.media)])
@@ -260,11 +291,11 @@ def main():
     iniziali = [("media (static)", [os.path.abspath(argomenti.media_statico)])] \
         if argomenti.media_statico else []
     iniziali += [media] + [a for a in altri if a[0] != "from_chars"] + [estrazione]
-    avvio(iniziali, argomenti.dati, argomenti.solo)
+    registro_avvio = avvio(iniziali, argomenti.dati, argomenti.solo)
 
     diversi = []
     risultati = []
-    for cartella, descrizione, scrivi, regolare in INGRESSI:
+    for cartella, descrizione, scrivi, regolare, numeri in INGRESSI:
         if argomenti.solo and argomenti.solo not in cartella:
             continue
         cartella = os.path.abspath(os.path.join(argomenti.dati, cartella))
@@ -292,20 +323,30 @@ def main():
         print("media printed: %s" % " / ".join(uscite["media"].splitlines()))
         # The machine's speed drifts: a ratio taken within each round, where
         # the two ran one after the other, holds better than one of medians.
-        appaiati = {}
+        # Every tool ran in the same rounds, so each is paired with media.
+        registro = {}
+        for nome, _ in strumenti:
+            voce = {"mediana_s": statistics.median(tempi[nome]), "picco_kib": memoria[nome],
+                    "tempi_s": tempi[nome]}
+            if nome != "media":
+                voce["media_su"] = appaiati(tempi, "media", nome)
+                voce["su_media"] = appaiati(tempi, nome, "media")
+                voce["stessa_uscita"] = uscite[nome] == uscite["media"]
+                voce["uscita"] = uscite[nome].strip().splitlines()[0] if uscite[nome].strip() \
+                    else ""
+            else:
+                voce["uscita"] = " / ".join(uscite["media"].splitlines())
+            registro[nome] = voce
         for nome in (estrazione[0], "from_chars"):
-            if nome in tempi:
-                coppie = [m / a for m, a in zip(tempi["media"], tempi[nome])]
-                appaiati[nome] = statistics.median(coppie)
+            if nome in registro:
+                coppia = registro[nome]["media_su"]
                 print("media / %s, paired by round: median %.3f, min %.3f, max %.3f"
-                      % (nome, appaiati[nome], min(coppie), max(coppie)))
-        print("%-16s %9s %9s %9s %9s  %s"
-              % ("tool", "median s", "MB/s", "x media", "peak MiB", "output"))
-        risultati.append({"ingresso": descrizione, "megabyte": megabyte, "giri": giri,
-                          "rapporto": appaiati[estrazione[0]], "appaiati": appaiati,
-                          "strumenti": {nome: {"mediana": statistics.median(tempi[nome]),
-                                               "picco_kib": memoria[nome]}
-                                        for nome, _ in strumenti}})
+                      % (nome, coppia["mediana"], coppia["min"], coppia["max"]))
+        print("%-16s %9s %9s %9s %9s %9s  %s"
+              % ("tool", "median s", "MB/s", "x media", "paired", "peak MiB", "output"))
+        risultati.append({"ingresso": descrizione, "cartella": os.path.basename(cartella),
+                          "megabyte": megabyte, "numeri": numeri, "giri": giri,
+                          "strumenti": registro})
         for nome, _ in strumenti:
             mediana = statistics.median(tempi[nome])
             picco = "n/a" if memoria[nome] is None else "%.1f" % (memoria[nome] / 1024)
@@ -315,11 +356,43 @@ def main():
                 uguale = "same" if uscite[nome] == uscite["media"] else "DIFFERENT"
             else:
                 uguale = uscite[nome].strip().splitlines()[0]
-            print("%-16s %9.3f %9.0f %9.2f %9s  %s"
-                  % (nome, mediana, megabyte / mediana, mediana / riferimento, picco, uguale))
+            su_media = registro[nome].get("su_media", {"mediana": 1.0})["mediana"]
+            print("%-16s %9.3f %9.0f %9.2f %9.2f %9s  %s"
+                  % (nome, mediana, megabyte / mediana, mediana / riferimento, su_media, picco,
+                     uguale))
     if argomenti.risultati:
+        percorsi = []
+        if argomenti.percorso:
+            percorsi = subprocess.run([argomenti.percorso], capture_output=True, text=True,
+                                      check=True).stdout.split()
+        record = {
+            "che_cosa": "One run of bench/confronto.py: every figure of the benchmark that"
+                        " README.md and HACKING.md print is rendered from it by"
+                        " bench/tabelle.py, and the chart drawn by bench/grafico.py.",
+            "campi": {
+                "mediana_s": "median of the tool's own runs, seconds (not paired)",
+                "tempi_s": "every run, seconds, in the order run; round k is the k-th of each"
+                           " tool, the tools one after the other",
+                "media_su": "paired: median over rounds of media's time over the tool's in the"
+                            " same round; min and max of those ratios",
+                "su_media": "paired: median over rounds of the tool's time over media's",
+                "su_mawk": "paired: median over rounds of the tool's time over mawk's",
+                "picco_kib": "peak resident memory, KiB, the most over the runs (GNU time)",
+                "megabyte": "the file's size, 10^6 bytes",
+                "numeri": "how many numbers the file holds, where a time a number means"
+                          " something",
+            },
+            "macchina": dict(macchina(), percorsi=percorsi,
+                             compilatore=argomenti.compilatore,
+                             data=time.strftime("%Y-%m-%d", time.gmtime())),
+            "giri": {"regolari": argomenti.giri, "ostili": argomenti.giri_ostili},
+            "solo": argomenti.solo,
+            "avvio": registro_avvio,
+            "ingressi": risultati,
+        }
         with open(argomenti.risultati, "w") as file:
-            json.dump(risultati, file, indent=1)
+            json.dump(record, file, indent=1)
+            file.write("\n")
     if diversi:
         print("\nthe >> loop printed something else on:", "; ".join(diversi))
         sys.exit(1)

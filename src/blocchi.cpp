@@ -7,15 +7,24 @@
 BlocchiDiTesto::BlocchiDiTesto(std::istream& sorgente, std::size_t capacita)
     : sorgente_(sorgente),
       capacita_(capacita > 0 ? capacita : 1),
-      buffer_(std::make_unique<char[]>(kPrima + kAllineamento + capacita_ + kMargine)) {
+      // Left unfilled: the block's bytes are written before they are read;
+      // what is read unwritten, before it and after its end, is set below.
+      buffer_(
+          std::make_unique_for_overwrite<char[]>(kPrima + kAllineamento + capacita_ + kMargine)) {
   const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kPrima;
   inizio_ = fine_ = buffer_.get() + kPrima + (-indirizzo & (kAllineamento - 1));
-  *fine_ = '\0';
+  std::fill(buffer_.get(), inizio_, '\0');
+  Termina();
 }
+
+// The NUL and the padding after the bytes: fine_ may be anywhere in the
+// block, where the bytes after it were never written, or written by an
+// earlier refill.
+void BlocchiDiTesto::Termina() { std::fill_n(fine_, kMargine, '\0'); }
 
 bool BlocchiDiTesto::Riempi() {
   fine_ = inizio_;
-  *fine_ = '\0';
+  Termina();
   if (esaurita_) {
     return false;
   }
@@ -52,7 +61,7 @@ bool BlocchiDiTesto::Riempi() {
     }
     *fine_++ = Tratti::to_char_type(byte);
   }
-  *fine_ = '\0';
+  Termina();
   return true;
 }
 
@@ -72,5 +81,5 @@ bool BlocchiDiTesto::Prendi() {
 void BlocchiDiTesto::Chiudi() {
   esaurita_ = true;
   fine_ = inizio_;
-  *fine_ = '\0';
+  Termina();
 }

@@ -51,6 +51,9 @@ class BlocchiDiTesto {
   // has room and the stream says that more can be read without waiting.
   bool Prendi();
 
+  // Zeroes the kMargine bytes from fine_: its NUL and the padding.
+  void Termina();
+
   std::istream& sorgente_;
   std::size_t capacita_;
   std::unique_ptr<char[]> buffer_;
