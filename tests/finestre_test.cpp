@@ -448,7 +448,10 @@ std::int64_t Lasciate(Percorso percorso, const std::string& testo, std::int64_t 
 // the token scan a stretch twice the one before, up to 16 KiB, and no more.
 // Each stretch is seen where the run ends just after the windows' last try
 // and plain words follow: those that the scan takes before the windows are
-// tried again. Stretches are in bytes, to the word.
+// tried again. Stretches are in bytes, to the word: from the start of the
+// word where the windows stopped to the start of the word before which they
+// are tried again, so that one of 16 KiB, which ends at a token's end, a
+// blank, measures more than 16 KiB.
 TEST_F(FinestreSoloSemplici, LaPausaRaddoppiaFinoASediciKiB) {
   constexpr std::int64_t kMassima = 16384;
   for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
@@ -474,7 +477,7 @@ TEST_F(FinestreSoloSemplici, LaPausaRaddoppiaFinoASediciKiB) {
             << i << ", " << NomeDelPercorso(percorso) << ":" << visti;
       }
     }
-    EXPECT_GE(tratti.back(), kMassima) << NomeDelPercorso(percorso) << ":" << visti;
+    EXPECT_GT(tratti.back(), kMassima) << NomeDelPercorso(percorso) << ":" << visti;
   }
 }
 
