@@ -9,10 +9,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <istream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "generatori.h"
@@ -29,10 +33,10 @@ std::vector<Percorso> PercorsiAFinestre() {
   return percorsi;
 }
 
-// Those whose windows read words in any notation too.
-std::vector<Percorso> PercorsiConLetturaGenerale() {
+// Those whose windows read words in any notation too, or only plain ones.
+std::vector<Percorso> PercorsiConLetturaGenerale(bool con = true) {
   std::vector<Percorso> percorsi = PercorsiAFinestre();
-  std::erase_if(percorsi, [](Percorso percorso) { return !ConLetturaGenerale(percorso); });
+  std::erase_if(percorsi, [con](Percorso percorso) { return ConLetturaGenerale(percorso) != con; });
   return percorsi;
 }
 
@@ -87,11 +91,35 @@ Esito LeggeTutto(Percorso percorso, const std::string& testo, const std::string&
   return esito;
 }
 
+// A test skips, with the reason, where the list of percorsi it checks is
+// empty: it would pass having checked nothing.
 class Finestre : public testing::Test {
  protected:
   void SetUp() override {
     if (PercorsiAFinestre().empty()) {
       GTEST_SKIP() << "this build reads no words in windows";
+    }
+  }
+};
+
+// The general reading's tests.
+class FinestreGenerali : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (PercorsiConLetturaGenerale().empty()) {
+      GTEST_SKIP() << "no percorso that this build and processor run has the general reading";
+    }
+  }
+};
+
+// The tests of windows that leave every word that is not plain to the token
+// scan.
+class FinestreSoloSemplici : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (PercorsiConLetturaGenerale(false).empty()) {
+      GTEST_SKIP() << "every percorso with windows that this build and processor run has the "
+                      "general reading";
     }
   }
 };
@@ -183,24 +211,33 @@ TEST_F(Finestre, SpaziPassatiACentoventottoByte) {
 // A word of every shape the windows read, among words they leave to the
 // token scan, must be read by one of their vie and not stop them: plain
 // words on every percorso, longer ones where there is the general reading.
-TEST_F(Finestre, OgniFormaSemplice) {
-  for (const char* parola : {"7", "-7", "+7", "7.", ".7", "-.7", "+7.", "123456789012345", "-1.5",
-                             "1234567890123456", "-12345678.1234567", "9007199254740992"}) {
+void LeggeOgniParola(std::initializer_list<const char*> parole,
+                     const std::vector<Percorso>& percorsi) {
+  for (const char* parola : parole) {
     std::string testo;
     for (int i = 0; i < 40; ++i) {
       testo += std::string(parola) + (i % 3 ? " " : "\n");
     }
-    const bool semplice = std::strlen(parola) <= 15 || std::strchr(parola, '.') != nullptr;
-    for (const Percorso percorso : semplice ? PercorsiAFinestre() : PercorsiConLetturaGenerale()) {
+    for (const Percorso percorso : percorsi) {
       LeggeTutto(percorso, testo, parola);
     }
   }
 }
 
+TEST_F(Finestre, OgniFormaSemplice) {
+  LeggeOgniParola(
+      {"7", "-7", "+7", "7.", ".7", "-.7", "+7.", "123456789012345", "-1.5", "-12345678.1234567"},
+      PercorsiAFinestre());
+}
+
+TEST_F(FinestreGenerali, InteriDiSediciCifre) {
+  LeggeOgniParola({"1234567890123456", "9007199254740992"}, PercorsiConLetturaGenerale());
+}
+
 // Numbers as numerical tools write them, 17 significant digits or an
 // exponent, are read by the windows too, each word whole; so are 17 digits
 // after leading zeros, which do not count towards the 19.
-TEST_F(Finestre, NumeriLunghiEConEsponente) {
+TEST_F(FinestreGenerali, NumeriLunghiEConEsponente) {
   std::mt19937_64 generatore(20261230);
   std::uniform_real_distribution<double> uniforme(-1000, 1000);
   std::string testo;
@@ -219,7 +256,7 @@ TEST_F(Finestre, NumeriLunghiEConEsponente) {
 // Every shape that the general reading takes, after a word with an
 // exponent so that no plain via reads it first: none is left to the scan of
 // one token.
-TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
+TEST_F(FinestreGenerali, LaLetturaGeneralePrendeOgniForma) {
   static const char* const kForme[] = {".5",
                                        "-.5",
                                        "+.5",
@@ -253,7 +290,7 @@ TEST_F(Finestre, LaLetturaGeneralePrendeOgniForma) {
 // an exponent, which keeps the plain vie off the window, and thirty words of
 // one digit, 31 records; at every offset, so that windows cut the text
 // anywhere.
-TEST_F(Finestre, LaLetturaGeneraleInFinestrePiene) {
+TEST_F(FinestreGenerali, LaLetturaGeneraleInFinestrePiene) {
   std::string pieno = "1e1";
   for (int i = 0; i < 30; ++i) {
     pieno += " 7";
@@ -274,7 +311,7 @@ TEST_F(Finestre, LaLetturaGeneraleInFinestrePiene) {
 // A number too large for a double, among words that the general reading
 // takes, at every place in a window: the windows stop at its word, having
 // added every word before it and none after.
-TEST_F(Finestre, UnNumeroTroppoGrandeFermaLeFinestre) {
+TEST_F(FinestreGenerali, UnNumeroTroppoGrandeFermaLeFinestre) {
   for (std::size_t davanti = 0; davanti < 40; ++davanti) {
     std::string testo;
     for (std::size_t i = 0; i < davanti; ++i) {
@@ -293,9 +330,8 @@ TEST_F(Finestre, UnNumeroTroppoGrandeFermaLeFinestre) {
 }
 
 // Every notation, a new shape at each word, with runs of blanks of every
-// length: the reader reads it right on each percorso, with blocks that end
-// anywhere in a word, and the general reading takes most of it.
-TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
+// length.
+std::string OgniNotazione() {
   std::mt19937_64 generatore(20261224);
   std::uniform_real_distribution<double> uniforme(-1000, 1000);
   // Those with an exponent over 10^-20..10^20, the others below 1000.
@@ -310,11 +346,15 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
     std::snprintf(parola, sizeof parola, kFormati[formato], valore);
     testo += std::string(parola) + kSpazi[generatore() % 5];
   }
+  return testo;
+}
+
+// The reader reads every notation right on each percorso, with blocks that
+// end anywhere in a word.
+TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
+  const std::string testo = OgniNotazione();
   const Lettura attesa = ConEstrazione(testo);
   for (const Percorso percorso : PercorsiAFinestre()) {
-    if (ConLetturaGenerale(percorso)) {
-      LeggeTutto(percorso, testo, "", {.generali = 15001});
-    }
     for (const std::size_t blocco : {std::size_t{333}, std::size_t{1000}, std::size_t{4096}}) {
       std::istringstream sorgente(testo);
       const Lettura lettura = LettoreNumeri(sorgente, blocco, percorso).LeggiTutti();
@@ -323,9 +363,17 @@ TEST_F(Finestre, OgniNotazioneAFinestreEABlocchi) {
   }
 }
 
+// And the general reading takes most of it.
+TEST_F(FinestreGenerali, OgniNotazione) {
+  const std::string testo = OgniNotazione();
+  for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+    LeggeTutto(percorso, testo, "", {.generali = 15001});
+  }
+}
+
 // After words in another notation, plain ones go back to the plain vie:
 // the general reading, which goes on from window to window, hands them back.
-TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
+TEST_F(FinestreGenerali, DopoLeAltreDiNuovoLeSemplici) {
   std::mt19937_64 generatore(20261233);
   std::string testo = Numeri(generatore, "%.18e\n", 2000);
   testo += Numeri(generatore, "%.6f\n", 2000);
@@ -337,11 +385,8 @@ TEST_F(Finestre, DopoLeAltreDiNuovoLeSemplici) {
 // Without the general reading, the windows stop at the first word that no
 // plain via takes, having read every word before it, and leave it to the
 // token scan.
-TEST_F(Finestre, SenzaLetturaGeneraleFermeAllaParola) {
-  for (const Percorso percorso : PercorsiAFinestre()) {
-    if (ConLetturaGenerale(percorso)) {
-      continue;
-    }
+TEST_F(FinestreSoloSemplici, FermeAllaParola) {
+  for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
     for (const char* parola : {"1e5", "1234567890123456", ".", "-", "x", "1.2.3"}) {
       const bool consueta =
           std::strpbrk(parola, "ex") == nullptr && std::strcmp(parola, "1.2.3") != 0;
@@ -362,6 +407,148 @@ TEST_F(Finestre, SenzaLetturaGeneraleFermeAllaParola) {
             << parola << " " << davanti << " " << NomeDelPercorso(percorso);
       }
     }
+  }
+}
+
+// The pause after windows that read nothing (PausaDelleFinestre in
+// lettore.cpp), seen through the words of the usual windows. Its texts are of
+// 4-byte words: "1e1\n", which no plain via takes, and "7.5\n", which the
+// usual windows take; 256 blanks after plain words let the windows read every
+// one of them before the blanks.
+std::string Ripetuta(const char* parola, std::size_t volte) {
+  std::string testo;
+  for (std::size_t i = 0; i < volte; ++i) {
+    testo += parola;
+  }
+  return testo;
+}
+std::string NonSemplici(std::size_t quante) { return Ripetuta("1e1\n", quante); }
+std::string Semplici(std::size_t quante) { return Ripetuta("7.5\n", quante); }
+const std::string kStacco(256, ' ');
+
+// Of the `semplici` plain words of what `sorgente` holds, how many the
+// windows of `percorso` left to the token scan, read in blocks of `blocco`
+// bytes; `numeri` is the count of numbers, one a line.
+std::int64_t Lasciate(Percorso percorso, std::istream& sorgente, std::int64_t semplici,
+                      std::int64_t numeri, std::size_t blocco = LettoreNumeri::kDimensioneBlocco) {
+  Vie vie;
+  const Lettura lettura = LettoreNumeri(sorgente, blocco, percorso, &vie).LeggiTutti();
+  EXPECT_EQ(lettura.conteggio, numeri) << NomeDelPercorso(percorso);
+  return semplici - vie.consuete;
+}
+
+std::int64_t Lasciate(Percorso percorso, const std::string& testo, std::int64_t semplici,
+                      std::size_t blocco = LettoreNumeri::kDimensioneBlocco) {
+  std::istringstream sorgente(testo);
+  return Lasciate(percorso, sorgente, semplici, std::count(testo.begin(), testo.end(), '\n'),
+                  blocco);
+}
+
+// In a run of words that no plain via takes, each stop of the windows leaves
+// the token scan a stretch twice the one before, up to 16 KiB, and no more.
+// Each stretch is seen where the run ends just after the windows' last try
+// and plain words follow: those that the scan takes before the windows are
+// tried again. Stretches are in bytes, to the word: from the start of the
+// word where the windows stopped to the start of the word before which they
+// are tried again, so that one of 16 KiB, which ends at a token's end, a
+// blank, measures more than 16 KiB.
+TEST_F(FinestreSoloSemplici, LaPausaRaddoppiaFinoASediciKiB) {
+  constexpr std::int64_t kMassima = 16384;
+  for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
+    std::vector<std::int64_t> tratti;
+    std::size_t prova = 0;  // the word before which the windows were last tried
+    for (int i = 0; i < 11; ++i) {
+      const std::size_t fine = prova + 1;
+      const std::int64_t lasciate =
+          Lasciate(percorso, NonSemplici(fine) + Semplici(5000) + kStacco, 5000);
+      const std::size_t prossima = fine + static_cast<std::size_t>(lasciate);
+      tratti.push_back(4 * static_cast<std::int64_t>(prossima - prova));
+      prova = prossima;
+    }
+    std::string visti;
+    for (const std::int64_t tratto : tratti) {
+      visti += " " + std::to_string(tratto);
+    }
+    for (std::size_t i = 0; i < tratti.size(); ++i) {
+      EXPECT_LE(tratti[i], kMassima + 4) << NomeDelPercorso(percorso) << ":" << visti;
+      if (i > 0) {
+        EXPECT_NEAR(static_cast<double>(tratti[i]),
+                    static_cast<double>(std::min(2 * tratti[i - 1], kMassima)), 4)
+            << i << ", " << NomeDelPercorso(percorso) << ":" << visti;
+      }
+    }
+    EXPECT_GT(tratti.back(), kMassima) << NomeDelPercorso(percorso) << ":" << visti;
+  }
+}
+
+// Windows that read a word end the pause: the next stop leaves the scan the
+// stretch that it leaves after the first words of a block, however long the
+// stretches grew before (at least one of the four runs ends in a long one).
+TEST_F(FinestreSoloSemplici, UnaParolaLettaFinisceLaPausa) {
+  const std::string dopo = NonSemplici(20) + Semplici(5000) + kStacco;
+  for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
+    const std::int64_t inizio = Lasciate(percorso, Semplici(100) + kStacco + dopo, 5100);
+    std::int64_t piuLungo = 0;
+    for (const std::size_t lunghe : {9000, 10000, 11000, 12000}) {
+      const std::string prima = NonSemplici(lunghe) + kStacco + Semplici(5000) + kStacco;
+      const std::int64_t primo = Lasciate(percorso, prima, 5000);
+      piuLungo = std::max(piuLungo, primo);
+      EXPECT_EQ(Lasciate(percorso, prima + dopo, 10000) - primo, inizio)
+          << lunghe << ", " << NomeDelPercorso(percorso);
+    }
+    EXPECT_GT(piuLungo, 1000) << NomeDelPercorso(percorso);
+  }
+}
+
+// A new block ends the pause: the windows are tried at once, however long the
+// stretch was, whether the block before ends in blanks or inside a word.
+TEST_F(FinestreSoloSemplici, UnNuovoBloccoFinisceLaPausa) {
+  const std::string blocco = NonSemplici(9975) + std::string(100, ' ');  // 40000 bytes
+  for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
+    EXPECT_EQ(Lasciate(percorso, blocco + Semplici(5000) + kStacco, 5000, blocco.size()), 0)
+        << NomeDelPercorso(percorso);
+    // The block of 39998 bytes ends in "1e1"'s blank.
+    EXPECT_EQ(Lasciate(percorso, NonSemplici(10000) + Semplici(5000) + kStacco, 5000, 39998), 0)
+        << NomeDelPercorso(percorso);
+  }
+}
+
+// A stream buffer that hands out its text in two pieces, the first of
+// `primo` bytes, and says nothing of what it holds beyond its buffer: the
+// reader's first block is the first piece.
+class InDuePezzi : public std::streambuf {
+ public:
+  InDuePezzi(std::string testo, std::size_t primo) : testo_(std::move(testo)) {
+    setg(testo_.data(), testo_.data(), testo_.data() + primo);
+  }
+
+ protected:
+  int_type underflow() override {
+    char* const fineDelTesto = testo_.data() + testo_.size();
+    if (egptr() == fineDelTesto) {
+      return traits_type::eof();
+    }
+    setg(egptr(), egptr(), fineDelTesto);
+    return traits_type::to_int_type(*gptr());
+  }
+
+ private:
+  std::string testo_;
+};
+
+// The pause never reaches past its block: where a token runs on from a short
+// block into the next for longer than its start's place in the block before
+// (the reader, whose blocks share one buffer, sees no new block there), the
+// windows are tried again once that token is read.
+TEST_F(FinestreSoloSemplici, LaPausaNonOltreIlBlocco) {
+  // 19988 bytes of words that no plain via takes, then a token of 30001
+  // digits (the number 1) that starts 12 bytes before the first block's end.
+  const std::string testo =
+      NonSemplici(4997) + std::string(30000, '0') + "1\n" + Semplici(5000) + kStacco;
+  for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
+    InDuePezzi pezzi(testo, 20000);
+    std::istream sorgente(&pezzi);
+    EXPECT_EQ(Lasciate(percorso, sorgente, 5000, 4997 + 1 + 5000), 0) << NomeDelPercorso(percorso);
   }
 }
 

@@ -8,10 +8,11 @@ moved by one, a condition negated, a statement dropped. A mutant that the
 tests let through is a blind spot, unless it changes nothing (an equivalent
 mutant) or lies in code that this build leaves out (an #else for another
 machine: plant those in a build for that machine). For each survivor the
-script also counts the instructions that media takes on four small files
-(callgrind), so that a mutant that keeps results right but turns a fast path
-off shows: it is flagged "più istruzioni" with the ratios of its counts to
-the unchanged program's. A count says what runs, not how fast: whether such
+script also counts the instructions that media takes on four small files of
+plain numbers, and that media_percorso takes on each percorso on two more,
+%.17g and every notation mixed (callgrind), so that a mutant that keeps
+results right but turns a fast path off shows: it is flagged "più istruzioni"
+with the ratios of its counts to the unchanged program's. A count says what runs, not how fast: whether such
 a mutant is slower (or an equivalent one faster) is for paired times to
 say, as HACKING.md's Measuring has it.
 
@@ -104,12 +105,12 @@ def Esegui(comando, cartella, limite=None):
         return "tempo"
 
 
-def Istruzioni(programma, dati):
-    """Instructions of media on each data folder (callgrind)."""
+def Istruzioni(misure):
+    """Instructions of each (command, data folder) of `misure` (callgrind)."""
     conti = []
-    for cartella in dati:
+    for comando, cartella in misure:
         esito = subprocess.run(
-            ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", programma],
+            ["valgrind", "--tool=callgrind", "--callgrind-out-file=/dev/null", *comando],
             cwd=cartella, capture_output=True, text=True, timeout=120)
         m = re.search(r"Collected : (\d+)", esito.stderr)
         conti.append(int(m.group(1)) if m else 0)
@@ -117,22 +118,34 @@ def Istruzioni(programma, dati):
 
 
 def PreparaDati(cartella):
-    """Four small files: six-decimal numbers, integers, one-digit numbers,
-    blank runs."""
+    """Four small files for media: six-decimal numbers, integers, one-digit
+    numbers, blank runs; and two for each percorso: %.17g, and every
+    notation with blanks of every kind, as tests/finestre_test.cpp mixes
+    them."""
     import random
     casuale = random.Random(20261223)
+    formati = ["%.17g", "%.15e", "%+.3E", "%g", "%.6f", "%.0f", "%.2f"]
+    spazi = [" ", "\t", "\r\n", "  \t", "\n"]
+
+    def Mista():
+        f = casuale.randrange(7)
+        valore = casuale.uniform(-1000, 1000) * (10.0 ** casuale.randint(-20, 20) if f < 4 else 1)
+        return formati[f] % valore + casuale.choice(spazi)
+
     contenuti = {
         "decimali": "".join(f"{casuale.uniform(-1000, 1000):.6f}\n" for _ in range(100000)),
         "interi": "".join(f"{casuale.randrange(10**9)}\n" for _ in range(100000)),
         "una_cifra": "".join(f"{casuale.randrange(10)}\n" for _ in range(100000)),
         "spazi": " " * 1000000 + "5\n",
+        "17g": "".join("%.17g\n" % casuale.random() for _ in range(100000)),
+        "mista": "".join(Mista() for _ in range(100000)),
     }
     dati = []
     for nome, contenuto in contenuti.items():
         (cartella / nome).mkdir()
         (cartella / nome / "numeri.txt").write_text(contenuto)
         dati.append(cartella / nome)
-    return dati
+    return dati[:4], dati[4:]
 
 
 class Officina:
@@ -143,7 +156,8 @@ class Officina:
         shutil.copytree(RADICE, self.albero, ignore=shutil.ignore_patterns("build", ".git"))
         self.build = self.albero / "build"
         subprocess.run(["cmake", "-S", self.albero, "-B", self.build,
-                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo"], check=True, capture_output=True)
+                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMEDIA_BENCH=ON"],
+                       check=True, capture_output=True)
         self.Costruisci()
 
     def Costruisci(self):
@@ -164,9 +178,9 @@ class Officina:
             ctest.wait()
             return "tempo"
 
-    def Prova(self, percorso, indice, nuova, dati=()):
-        """The outcome of one mutant, and for a survivor the instructions that
-        media takes on each of `dati`, counted while the mutant is built."""
+    def Prova(self, percorso, indice, nuova, dati=None):
+        """The outcome of one mutant, and for a survivor the instructions of
+        each of `dati`'s measures, counted while the mutant is built."""
         file = self.albero / percorso
         originale = file.read_text()
         linee = originale.split("\n")
@@ -178,14 +192,25 @@ class Officina:
             esito = self.Collauda()
             if esito != 0:
                 return ("preso" if esito != "tempo" else "preso (non finisce)"), []
-            return "sopravvive", Istruzioni(self.Programma(), dati)
+            return "sopravvive", Istruzioni(self.Misure(*dati)) if dati else []
         finally:
             file.write_text(originale)
             # Same mtime as a fresh change would have: make sure the next build sees it.
             os.utime(file)
 
-    def Programma(self):
-        return self.build / "src" / "media"
+    def Misure(self, semplici, altre, percorsi):
+        """media on each of `semplici`, media_percorso on each of `altre` with
+        each of `percorsi`: (command, data folder) pairs, and their names."""
+        percorso = str(self.build / "bench" / "media_percorso")
+        misure = [([str(self.build / "src" / "media")], d) for d in semplici]
+        misure += [([percorso, nome], d) for nome in percorsi for d in altre]
+        return misure
+
+    def Percorsi(self):
+        """The percorsi that the machine runs under valgrind, by name."""
+        esito = subprocess.run(["valgrind", "-q", str(self.build / "bench" / "media_percorso")],
+                               capture_output=True, text=True, check=True)
+        return esito.stdout.split()
 
 
 def main():
@@ -203,9 +228,15 @@ def main():
     print(f"{len(mutanti)} mutants in {len(opzioni.file)} files", flush=True)
     with tempfile.TemporaryDirectory(prefix="mutanti-") as base:
         base = Path(base)
-        dati = PreparaDati(base) if not opzioni.senza_istruzioni else []
         officine = [Officina(base, i) for i in range(opzioni.lavori)]
-        riferimento = Istruzioni(officine[0].Programma(), dati) if dati else []
+        dati = None
+        riferimento = []
+        if not opzioni.senza_istruzioni:
+            dati = (*PreparaDati(base), officine[0].Percorsi())
+            misure = officine[0].Misure(*dati)
+            riferimento = Istruzioni(misure)
+            nomi = [(c[1] if len(c) > 1 else "media") + "/" + d.name for c, d in misure]
+            print("instructions counted, in this order:", " ".join(nomi), flush=True)
         liberi = list(officine)
         import threading
         lucchetto = threading.Lock()
