@@ -16,8 +16,10 @@
 //        digits and blanks alone  -> LeggiIntere       (4. plain integers)
 //        the usual window         -> LeggiConsuete     (5. the usual window)
 //        any word still left      -> LeggiFinestreGenerali (6. the general
-//                                    reading), window after window until
-//                                    one starts with a plain word
+//                                    reading: records, or tokens where a
+//                                    window has many short words), window
+//                                    after window until one starts with a
+//                                    plain word
 //      and where it stops, the token scan (lettore.cpp) takes over.
 //   7. The entry function, which an instruction set's file gives
 //      percorsi.cpp in its Istruzioni.
@@ -549,6 +551,66 @@ template <class Simd>
   return k;
 }
 
+// The most words ending in a window that the general reading records. In a
+// window of more, the words are short (under 8 bytes with their blank), and
+// reading each as the token scan does costs less than recording it and
+// rounding it by Eisel-Lemire: for a word of a few digits, the scan's digit
+// loop is short and one exact operation most often rounds it. Paired on
+// files where most windows hold a word in another notation among one-digit
+// ones, recording each word took 1.5-1.8 times the token scan alone.
+inline constexpr int kParoleRegistrate = 8;
+
+// The words of a window read one at a time as the token scan reads them
+// (Scandisci, then the integer sum or ArrotondaMantissa), up to one whose
+// token is not the whole word, has more than kCifreEsatte digits or is too
+// large for a double. Out of line, so that the loop of the records keeps
+// its registers and its code as they were without it.
+[[gnu::noinline]] Confini LeggiComeToken(const Finestra& f, Confini confini, Stato& s) {
+  return OgniParola(confini, [&](const Parola& parola) {
+    const Token token = Scandisci(f.p + parola.inizio);
+    if (!token.valido || !token.esatto || token.lunghezza != parola.dopo - parola.inizio) {
+      return false;
+    }
+    if (token.esponente == 0 && token.mantissa <= kMantissaEsatta) {
+      s.somma.AggiungiIntero(ConSegno(token.negativo, token.mantissa));
+    } else {
+      double numero;
+      if (!ArrotondaMantissa(token.negativo, token.mantissa, token.esponente, numero)) {
+        return false;
+      }
+      s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
+    }
+    ++s.conteggio;
+    return true;
+  });
+}
+
+// A window's words recorded by RegistraParola, then rounded and added, up
+// to one that it refuses or that is too large for a double.
+template <class Simd>
+[[gnu::always_inline]] inline Confini LeggiRegistri(const Finestra& f, const Altre& altre,
+                                                    Confini confini, Stato& s) {
+  const MappeGenerali g = MappeGeneraliDi(f, altre);
+  Registri registri;
+  registri.quanti = 0;
+  const Confini tutte = confini;
+  confini = OgniParola(confini, [&](const Parola& parola) {
+    if (!RegistraParola<Simd>(f, g, parola, registri.di[registri.quanti])) {
+      return false;
+    }
+    ++registri.quanti;
+    return true;
+  });
+  const unsigned aggiunti = AggiungiRegistri(registri, s);
+  if (aggiunti < registri.quanti) {  // at a number too large
+    confini = tutte;
+    for (unsigned k = 0; k < aggiunti; ++k) {
+      confini = SenzaPrima(confini);
+    }
+  }
+  return confini;
+}
+
 // Whether a window starts with a word that the plain vie take: then the
 // main loop reads it.
 template <class Simd>
@@ -560,33 +622,19 @@ inline bool IniziaSemplice(const Finestra& f, Confini confini) {
 
 // The words from the first that no plain via took, window after window,
 // each window's words recorded by RegistraParola, then rounded and added in
-// a loop of their own: up to one that it refuses or that is longer than a
-// window (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a
-// window that starts with a plain word. Out of line, and the state passed by
+// a loop of their own (in a window of more than kParoleRegistrate words,
+// read as tokens instead): up to one that it refuses or that is longer than
+// a window (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to
+// a window that starts with a plain word. Out of line, and the state passed by
 // value, so that the loops over plain numbers keep it in their registers.
 template <class Simd>
 [[gnu::noinline]] Ripresa LeggiFinestreGenerali(Finestra f, Confini confini, const char* fine,
                                                 Stato s) {
   Altre altre = Simd::AltreDi(f.p);
   for (;;) {
-    const MappeGenerali g = MappeGeneraliDi(f, altre);
-    Registri registri;
-    registri.quanti = 0;
-    const Confini tutte = confini;
-    confini = OgniParola(confini, [&](const Parola& parola) {
-      if (!RegistraParola<Simd>(f, g, parola, registri.di[registri.quanti])) {
-        return false;
-      }
-      ++registri.quanti;
-      return true;
-    });
-    const unsigned aggiunti = AggiungiRegistri(registri, s);
-    if (aggiunti < registri.quanti) {  // at a number too large
-      confini = tutte;
-      for (unsigned k = 0; k < aggiunti; ++k) {
-        confini = SenzaPrima(confini);
-      }
-    }
+    confini = std::popcount(confini.dopo) > kParoleRegistrate
+                  ? LeggiComeToken(f, confini, s)
+                  : LeggiRegistri<Simd>(f, altre, confini, s);
     // At a word refused, or else the step to the next window.
     const char* p;
     const bool avanti = Avanza(f, confini, p);
