@@ -565,7 +565,7 @@ inline constexpr int kParoleRegistrate = 8;
 // token is not the whole word, has more than kCifreEsatte digits or is too
 // large for a double. Out of line, so that the loop of the records keeps
 // its registers and its code as they were without it.
-[[gnu::noinline]] Confini LeggiComeToken(const Finestra& f, Confini confini, Stato& s) {
+[[gnu::noinline]] inline Confini LeggiComeToken(const Finestra& f, Confini confini, Stato& s) {
   return OgniParola(confini, [&](const Parola& parola) {
     const Token token = Scandisci(f.p + parola.inizio);
     if (!token.valido || !token.esatto || token.lunghezza != parola.dopo - parola.inizio) {
