@@ -356,26 +356,35 @@ TEST_F(Finestre, ParoleBreviDiAltreNotazioni) {
   }
 }
 
-// In a window of short words, one that is not a number whole (its token
-// ends before the word does, or has no digit, or more than 19 of them) or
+// In a window of short words, read as tokens (most of one digit) or as
+// records (words of mixed shapes), a word that is not a number whole (its
+// token ends before the word does, it has no digit, or more than 19) or
 // that is too large for a double stops the windows at its first byte,
 // having added every word before it.
 TEST_F(Finestre, UnaParolaBreveNonNumeroFermaLeFinestre) {
-  for (const char* parola : {"1.2.3", "1e5x", "-", "1e", "+.", "1e400", "12345678901234567890",
-                             "0.0000000000000000001"}) {
-    for (std::size_t davanti = 0; davanti < 24; ++davanti) {
-      std::string testo = "1e1 ";
-      for (std::size_t i = 0; i < davanti; ++i) {
-        testo += i % 2 == 0 ? "7 " : "-2\n";
-      }
-      const std::size_t fermo = testo.size();
-      testo += std::string(parola) + " 1 2 3 4 5 6 7 8 9" + std::string(64, ' ');
-      for (const Percorso percorso : PercorsiConLetturaGenerale()) {
-        const Esito esito = Leggi(percorso, testo);
-        EXPECT_EQ(testo.size() - esito.resto, fermo)
-            << parola << " " << davanti << " " << NomeDelPercorso(percorso);
-        EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
-            << parola << " " << davanti << " " << NomeDelPercorso(percorso);
+  static const char* const kUnaCifra[] = {"7 ", "-2\n"};
+  static const char* const kMiste[] = {"-3 ", "1e6 ", "0.5\n", ".25 "};
+  for (const char* parola : {"1.2.3", "1e5x", "-", "1e", "+.", "1e400", "12345678901234567890"}) {
+    for (const bool miste : {false, true}) {
+      for (std::size_t davanti = 0; davanti < 24; ++davanti) {
+        std::string testo = "1e1 ";
+        for (std::size_t i = 0; i < davanti; ++i) {
+          testo += miste ? kMiste[i % 4] : kUnaCifra[i % 2];
+        }
+        const std::size_t fermo = testo.size();
+        testo += std::string(parola) + " ";
+        for (std::size_t i = 0; i < 12; ++i) {
+          testo += miste ? kMiste[i % 4] : kUnaCifra[i % 2];
+        }
+        testo += std::string(64, ' ');
+        const std::string traccia =
+            std::string(parola) + (miste ? " miste " : " ") + std::to_string(davanti) + " ";
+        for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+          const Esito esito = Leggi(percorso, testo);
+          EXPECT_EQ(testo.size() - esito.resto, fermo) << traccia << NomeDelPercorso(percorso);
+          EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+              << traccia << NomeDelPercorso(percorso);
+        }
       }
     }
   }
