@@ -17,7 +17,9 @@ compared with datamash and mawk too, and with the strongest plain C++ program
 (the file mapped whole, each token converted by std::from_chars), paired
 round by round as well. Hostile files: what a reader
 that holds a whole token, or rescans it, handles badly; compared with the
-`>>` loop only, since awk and datamash read lines, not numbers.
+`>>` loop only, since awk and datamash read lines, not numbers. Files of
+short words, most of one digit, some in another notation (`--solo altre`):
+compared with the `>>` loop and the from_chars program.
 """
 
 import argparse
@@ -121,6 +123,47 @@ def misti(quanti):
     return scrivi
 
 
+def tra_cifre(quanti, prima, parola, dopo=0):
+    """`quanti` groups of `prima` one-digit words, then the word that
+    `parola(generatore)` writes, then `dopo` one-digit words: files where
+    most windows hold a word in another notation among plain ones."""
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            cifre = [b"%d" % generatore.randrange(10) for _ in range(prima + dopo)]
+            file.write(b" ".join(cifre[:prima] + [parola(generatore)] + cifre[prima:]) + b"\n")
+    return scrivi
+
+
+def come_g(quanti):
+    """What %g writes for a few values, drawn at random: integers, a decimal,
+    and numbers with exponents, one a line."""
+    parole = [b"7", b"-3", b"2.5e-07", b"1e+06", b"0.125"]
+
+    def scrivi(file):
+        generatore = random.Random(SEME)
+        for _ in range(quanti):
+            file.write(generatore.choice(parole) + b"\n")
+    return scrivi
+
+
+# Files where most windows hold a word in another notation among plain ones,
+# each of its own pattern (`--solo altre` for them alone), compared with the
+# programs that read numbers: (folder, description, writer, numbers in it).
+ALTRE = [
+    ("altre_1e5", "20,000,000 numbers, 1 and 1e5 in turn",
+     ripeti(b"", b"1 1e5 ", 10_000_000, b""), 20_000_000),
+    ("altre_27", "1,000,000 lines of 27 one-digit numbers and 12345.5e1",
+     tra_cifre(1_000_000, 27, lambda g: b"12345.5e1"), 28_000_000),
+    ("altre_g", "10,000,000 numbers as %g writes them: 7, -3, 2.5e-07, 1e+06, 0.125 at random",
+     come_g(10_000_000), 10_000_000),
+    ("altre_17", "1,500,000 lines of a 17-digit integer among 12 one-digit numbers",
+     tra_cifre(1_500_000, 6, lambda g: b"%d" % g.randrange(10**16, 10**17), 6), 19_500_000),
+    ("altre_piu5", "1,500,000 lines of 20 one-digit numbers and +.5",
+     tra_cifre(1_500_000, 20, lambda g: b"+.5"), 31_500_000),
+]
+
+
 # (folder, description, writer, kind, numbers in it): a regular file is
 # compared with every tool, one of "numeri" with the programs that read
 # numbers rather than lines (several a line, CRLF: datamash refuses it, awk
@@ -153,7 +196,8 @@ INGRESSI = [
      "numeri", 3_000_000),
     ("uni", "50,000,000 numbers 1, one blank after each", ripeti(b"", b"1 ", 50_000_000, b""),
      False, 50_000_000),
-]
+] + [(cartella, descrizione, scrivi, "numeri", quanti)
+       for cartella, descrizione, scrivi, quanti in ALTRE]
 
 
 # Start-up: small files, where starting a process costs more than reading;

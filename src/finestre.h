@@ -16,8 +16,10 @@
 //        digits and blanks alone  -> LeggiIntere       (4. plain integers)
 //        the usual window         -> LeggiConsuete     (5. the usual window)
 //        any word still left      -> LeggiFinestreGenerali (6. the general
-//                                    reading), window after window until
-//                                    one starts with a plain word
+//                                    reading: records, or tokens where a
+//                                    window has many one-digit words),
+//                                    window after window until one starts
+//                                    with a plain word
 //      and where it stops, the token scan (lettore.cpp) takes over.
 //   7. The entry function, which an instruction set's file gives
 //      percorsi.cpp in its Istruzioni.
@@ -534,12 +536,19 @@ template <class Simd>
 // branch that mixed words make random): iterations that do not wait on one
 // another but for the sum. Returns how many were added: fewer than all at a
 // number too large for a double, whose read the scan of one token then
-// fails.
+// fails. With kEsattaPrima, for the short words of a window that holds many
+// (see kParoleRegistrate), which are nearly all exact, one exact operation
+// first where it suffices.
+template <bool kEsattaPrima = false>
 [[gnu::always_inline]] inline unsigned AggiungiRegistri(const Registri& registri, Stato& s) {
   unsigned k = 0;
   for (; k < registri.quanti; ++k) {
     const Registro& r = registri.di[k];
     double numero;
+    if (kEsattaPrima && Esatta(r.negativo, r.mantissa, r.esponente, numero)) {
+      s.somma.AggiungiNumero(numero);
+      continue;
+    }
     if (!EiselLemire(r.negativo, r.mantissa, r.esponente, numero)) {
       break;
     }
@@ -547,6 +556,90 @@ template <class Simd>
   }
   s.conteggio += k;
   return k;
+}
+
+// The most words ending in a window that the general reading records as
+// it records longer ones. A window of more holds short words (under 8 bytes
+// with their blank), where recording a word and rounding it by Eisel-Lemire
+// costs more than its digits are worth: paired on files where most windows
+// hold a word in another notation among one-digit words, that took 1.5-1.9
+// times the token scan alone. Such a window is read one of two ways:
+//   - a third of its words or more of one digit: as tokens (LeggiComeToken),
+//     whose reading of a word of one digit is short, and whose branches go
+//     the same way where the shapes repeat;
+//   - else recorded, each record rounded by one exact operation first
+//     (kEsattaPrima): short words are nearly all exact, so that test
+//     goes one way, where words of mixed shapes (as %g writes 7, 2.5e-07,
+//     1e+06, 0.125) make the token scan's branches random: there tokens
+//     took 1.11-1.14 times the token scan alone, these records 0.97-1.02,
+//     and on the one-digit words 1.2-1.4.
+inline constexpr int kParoleRegistrate = 8;
+
+// The words of a window read one at a time as the token scan reads them
+// (Scandisci, then the integer sum or ArrotondaMantissa), up to one whose
+// token is not the whole word, has more than kCifreEsatte digits or is too
+// large for a double.
+[[gnu::noinline]] inline Confini LeggiComeToken(const Finestra& f, Confini confini, Stato& stato) {
+  Stato s = stato;  // in registers while the words are read
+  const char* const p = f.p;
+  confini = OgniParola(confini, [&](const Parola& parola) {
+    const Token token = Scandisci(p + parola.inizio);
+    if (!token.valido || !token.esatto || token.lunghezza != parola.dopo - parola.inizio) {
+      return false;
+    }
+    if (token.esponente == 0 && token.mantissa <= kMantissaEsatta) {
+      s.somma.AggiungiIntero(ConSegno(token.negativo, token.mantissa));
+    } else {
+      double numero;
+      if (!ArrotondaMantissa(token.negativo, token.mantissa, token.esponente, numero)) {
+        return false;
+      }
+      s.somma.AggiungiNumero(numero);  // an integer within 2^53 keeps the integer sum
+    }
+    ++s.conteggio;
+    return true;
+  });
+  stato = s;
+  return confini;
+}
+
+// A window's words recorded by RegistraParola, then rounded and added, up
+// to one that it refuses or that is too large for a double.
+template <class Simd, bool kEsattaPrima = false>
+[[gnu::always_inline]] inline Confini LeggiRegistri(const Finestra& f, const Altre& altre,
+                                                    Confini confini, Stato& s) {
+  const MappeGenerali g = MappeGeneraliDi(f, altre);
+  Registri registri;
+  registri.quanti = 0;
+  const Confini tutte = confini;
+  confini = OgniParola(confini, [&](const Parola& parola) {
+    if (!RegistraParola<Simd>(f, g, parola, registri.di[registri.quanti])) {
+      return false;
+    }
+    ++registri.quanti;
+    return true;
+  });
+  const unsigned aggiunti = AggiungiRegistri<kEsattaPrima>(registri, s);
+  if (aggiunti < registri.quanti) {  // at a number too large
+    confini = tutte;
+    for (unsigned k = 0; k < aggiunti; ++k) {
+      confini = SenzaPrima(confini);
+    }
+  }
+  return confini;
+}
+
+// A window of more than kParoleRegistrate words, either way said there. Out
+// of line, so that the loop of the records keeps its registers and its code
+// as they were without it.
+template <class Simd>
+[[gnu::noinline]] Confini LeggiParoleBrevi(const Finestra& f, const Altre& altre, Confini confini,
+                                           Stato& s) {
+  // A word of one byte starts just before its blank.
+  const int diUnaCifra = std::popcount(confini.inizi & (confini.dopo >> 1) & f.mappe.cifre);
+  return 3 * diUnaCifra >= std::popcount(confini.dopo)
+             ? LeggiComeToken(f, confini, s)
+             : LeggiRegistri<Simd, true>(f, altre, confini, s);
 }
 
 // Whether a window starts with a word that the plain vie take: then the
@@ -560,33 +653,19 @@ inline bool IniziaSemplice(const Finestra& f, Confini confini) {
 
 // The words from the first that no plain via took, window after window,
 // each window's words recorded by RegistraParola, then rounded and added in
-// a loop of their own: up to one that it refuses or that is longer than a
-// window (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a
-// window that starts with a plain word. Out of line, and the state passed by
-// value, so that the loops over plain numbers keep it in their registers.
+// a loop of their own (a window of more than kParoleRegistrate words as said
+// there): up to one that it refuses or that is longer than a window
+// (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a window
+// that starts with a plain word. Out of line, and the state passed by value,
+// so that the loops over plain numbers keep it in their registers.
 template <class Simd>
 [[gnu::noinline]] Ripresa LeggiFinestreGenerali(Finestra f, Confini confini, const char* fine,
                                                 Stato s) {
   Altre altre = Simd::AltreDi(f.p);
   for (;;) {
-    const MappeGenerali g = MappeGeneraliDi(f, altre);
-    Registri registri;
-    registri.quanti = 0;
-    const Confini tutte = confini;
-    confini = OgniParola(confini, [&](const Parola& parola) {
-      if (!RegistraParola<Simd>(f, g, parola, registri.di[registri.quanti])) {
-        return false;
-      }
-      ++registri.quanti;
-      return true;
-    });
-    const unsigned aggiunti = AggiungiRegistri(registri, s);
-    if (aggiunti < registri.quanti) {  // at a number too large
-      confini = tutte;
-      for (unsigned k = 0; k < aggiunti; ++k) {
-        confini = SenzaPrima(confini);
-      }
-    }
+    confini = std::popcount(confini.dopo) > kParoleRegistrate
+                  ? LeggiParoleBrevi<Simd>(f, altre, confini, s)
+                  : LeggiRegistri<Simd>(f, altre, confini, s);
     // At a word refused, or else the step to the next window.
     const char* p;
     const bool avanti = Avanza(f, confini, p);

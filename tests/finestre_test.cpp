@@ -371,6 +371,73 @@ TEST_F(FinestreGenerali, OgniNotazione) {
   }
 }
 
+// Windows of short words, most of one digit and some in another notation:
+// the windows read every such text to its last 64 bytes, as extraction
+// reads it, by the general reading; and +.5 among one-digit words by the
+// usual windows.
+TEST_F(FinestreGenerali, ParoleBreviDiAltreNotazioni) {
+  std::mt19937_64 generatore(20270103);
+  const auto cifre = [&generatore](int quante) {
+    std::string testo;
+    for (int i = 0; i < quante; ++i) {
+      testo += static_cast<char>('0' + generatore() % 10);
+      testo += ' ';
+    }
+    return testo;
+  };
+  static const char* const kComeG[] = {"7", "-3", "2.5e-07", "1e+06", "0.125"};
+  std::string tra[5];
+  for (int i = 0; i < 300; ++i) {
+    tra[0] += "1 1e5 ";
+    tra[1] += cifre(27) + "12345.5e1\n";
+    tra[2] += std::string(kComeG[generatore() % 5]) + "\n";
+    tra[3] += cifre(6) + "9" + CifreCasuali(generatore, 16) + " " + cifre(6) + "\n";
+    tra[4] += cifre(20) + "+.5\n";
+  }
+  for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+    for (int k = 0; k < 4; ++k) {
+      LeggeTutto(percorso, tra[k], std::to_string(k), {.generali = 250});
+    }
+  }
+  for (const Percorso percorso : PercorsiAFinestre()) {
+    LeggeTutto(percorso, tra[4], "+.5", {.consuete = 6200});
+  }
+}
+
+// In a window of short words, read as tokens (most of one digit) or as
+// records (words of mixed shapes), a word that is not a number whole (its
+// token ends before the word does, it has no digit, or more than 19) or
+// that is too large for a double stops the windows at its first byte,
+// having added every word before it.
+TEST_F(FinestreGenerali, UnaParolaBreveNonNumeroFermaLeFinestre) {
+  static const char* const kUnaCifra[] = {"7 ", "-2\n"};
+  static const char* const kMiste[] = {"-3 ", "1e6 ", "0.5\n", ".25 "};
+  for (const char* parola : {"1.2.3", "1e5x", "-", "1e", "+.", "1e400", "12345678901234567890"}) {
+    for (const bool miste : {false, true}) {
+      for (std::size_t davanti = 0; davanti < 24; ++davanti) {
+        std::string testo = "1e1 ";
+        for (std::size_t i = 0; i < davanti; ++i) {
+          testo += miste ? kMiste[i % 4] : kUnaCifra[i % 2];
+        }
+        const std::size_t fermo = testo.size();
+        testo += std::string(parola) + " ";
+        for (std::size_t i = 0; i < 12; ++i) {
+          testo += miste ? kMiste[i % 4] : kUnaCifra[i % 2];
+        }
+        testo += std::string(64, ' ');
+        const std::string traccia =
+            std::string(parola) + (miste ? " miste " : " ") + std::to_string(davanti) + " ";
+        for (const Percorso percorso : PercorsiConLetturaGenerale()) {
+          const Esito esito = Leggi(percorso, testo);
+          EXPECT_EQ(testo.size() - esito.resto, fermo) << traccia << NomeDelPercorso(percorso);
+          EXPECT_TRUE(Identiche(esito.lettura, esito.attesa))
+              << traccia << NomeDelPercorso(percorso);
+        }
+      }
+    }
+  }
+}
+
 // After words in another notation, plain ones go back to the plain vie:
 // the general reading, which goes on from window to window, hands them back.
 TEST_F(FinestreGenerali, DopoLeAltreDiNuovoLeSemplici) {
