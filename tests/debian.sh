@@ -103,7 +103,7 @@ suite=${1:?usage: tests/debian.sh SUITE (trixie, sid)}
 uri=
 if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
   uri=$(awk '
-    function fine() { if (u != "" && s !~ /-security/) { print u; exit } u = ""; s = "" }
+    function fine() { if (!n && u != "" && s !~ /-security/) { print u; n = 1 } u = ""; s = "" }
     /^[[:space:]]*$/ { fine(); next }
     $1 == "URIs:" { u = $2 }
     $1 == "Suites:" { s = $0 }
