@@ -70,10 +70,11 @@ if [[ "$opzioni" == *-fcf-protection* ]]; then
   echo "control-flow protection: the note of -fcf-protection in each of the $oggetti objects"
 fi
 # Branch protection is arm64's (-mbranch-protection, pointer authentication
-# and BTI): newer hardening-check tests it on every architecture, where
+# and BTI): newer hardening-check tests it on every architecture, and
 # elsewhere it cannot hold.
-if [[ "$(dpkg --print-architecture)" != arm64 ]] &&
-  hardening-check --help | grep -e --nobranchprotection > /dev/null; then
+# (Its --help ends with a failing status.)
+aiuto=$(hardening-check --help 2>&1 || true)
+if [[ "$(dpkg --print-architecture)" != arm64 && "$aiuto" == *--nobranchprotection* ]]; then
   esenzioni+=(--nobranchprotection)
 fi
 hardening-check "${esenzioni[@]}" "$cartella/radice/usr/bin/media"
