@@ -20,7 +20,12 @@ tgz=$(ls build/package/media-*.tar.gz)
 lintian -EvIL +pedantic --fail-on error,warning "$deb"
 dpkg-deb -c "$deb"
 
-cartella=$(mktemp -d)
+# The clones are built on the file system of this build: CPack counts the
+# sizes that the file system gives directories into the .deb's Installed-Size
+# (4 KiB each on ext4, a few bytes on tmpfs, Debian 13's /tmp), so the same
+# sources built on two file systems give two .deb.
+mkdir -p build
+cartella=$(mktemp -d "$PWD/build/pacchetto.XXXXXX")
 trap 'rm -rf "$cartella"' EXIT
 dpkg-deb -x "$deb" "$cartella/radice"
 mkdir "$cartella/lavoro"
