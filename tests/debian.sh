@@ -18,6 +18,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")/.."
 # the parts, unmounts.
 if [[ "${1:-}" == --dentro ]]; then
   suite=$2 radice=$3
+  esiti=("$(printf '%-22s %5d s  passed' debootstrap "$4")")
   smonta() {
     local punto
     for punto in tmp dev/shm dev/pts dev proc; do
@@ -37,7 +38,6 @@ if [[ "${1:-}" == --dentro ]]; then
     chroot "$radice" /usr/bin/env -i -C /srv/media HOME=/root LANG=C.UTF-8 CI=true \
       PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
   }
-  esiti=()
   fallite=0
   # Runs the part NAME (the command after it) and records its time and outcome.
   parte() {
@@ -91,6 +91,7 @@ if [[ "${1:-}" == --dentro ]]; then
   parte licenze dentro tests/licenze.sh || true
   echo "=== $suite, each part:"
   printf '  %s\n' "${esiti[@]}"
+  echo "  all, from debootstrap on: $(($4 + SECONDS)) s"
   exit "$fallite"
 fi
 
@@ -138,11 +139,12 @@ inizio=$SECONDS
 echo "=== $suite: debootstrap --variant=minbase $suite from $uri"
 debootstrap --variant=minbase "$suite" "$radice" "$uri" > build/debootstrap-"$suite".txt 2>&1 ||
   { tail -n 30 build/debootstrap-"$suite".txt; exit 1; }
-echo "=== $suite: debootstrap: $((SECONDS - inizio)) s"
+secondi=$((SECONDS - inizio))
+echo "=== $suite: debootstrap: $secondi s"
 if [[ "$suite" == sid ]]; then
   # Unstable's Release files may be past their Valid-Until on a snapshot.
   echo 'Acquire::Check-Valid-Until "false";' > "$radice/etc/apt/apt.conf.d/99valid-until"
 fi
 git clone --quiet --no-hardlinks . "$radice/srv/media"
 echo "=== $suite: commit $(git -C "$radice/srv/media" log -1 --format='%h %s')"
-unshare --mount --propagation private -- "$0" --dentro "$suite" "$radice"
+unshare --mount --propagation private -- "$0" --dentro "$suite" "$radice" "$secondi"
