@@ -125,7 +125,7 @@ radice=$PWD/build/debian-$suite
 # Removes the root, once nothing is mounted under it.
 rimuovi() {
   [[ -e "$radice" ]] || return 0
-  if findmnt -rn -o TARGET | grep -q -F "$radice/"; then
+  if findmnt -rn -o TARGET | grep -F "$radice/" > /dev/null; then
     echo "something is still mounted under $radice: left in place" >&2
     return 1
   fi
