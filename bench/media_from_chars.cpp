@@ -57,7 +57,7 @@ Esito Somma(const char* p, const char* fine) {
 
 int main() {
   const int file = open("numeri.txt", O_RDONLY);
-  struct stat stato {};
+  struct stat stato = {};
   if (file < 0 || fstat(file, &stato) != 0) {
     std::cerr << "Errore n. 1 (Errore nell'apertura del file: numeri.txt)" << std::endl;
   } else {

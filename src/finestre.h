@@ -70,8 +70,7 @@ struct Forma {
 // function that takes a word is given the byte after it (`dopo`), and the
 // word lies in the 16 bytes before, unless said otherwise.
 template <class Simd>
-concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const Parola& parola,
-                                       Forma forma) {
+concept VieSemplici = requires(const char* p, std::uint64_t spazi, const Parola& parola) {
   // Which of the 64 bytes from p are blanks; whether the 128 bytes from p all are.
   { Simd::Spazi(p) } -> std::same_as<std::uint64_t>;
   { Simd::SoloSpazi(p) } -> std::same_as<bool>;
@@ -81,23 +80,33 @@ concept InsiemeDiIstruzioni = requires(const char* p, std::uint64_t spazi, const
   { Simd::ContaCifre(Mappe{}, parola) } -> std::same_as<unsigned>;
   // A plain word's digits, ending at `dopo`, as an integer; the same as a
   // double, for 15 digits at most.
-  { Simd::ValoreIntero(p, forma) } -> std::same_as<std::uint64_t>;
-  { Simd::ValoreReale(p, forma) } -> std::same_as<double>;
+  { Simd::ValoreIntero(p, Forma{}) } -> std::same_as<std::uint64_t>;
+  { Simd::ValoreReale(p, Forma{}) } -> std::same_as<double>;
   // The sum of the digits of the 64 bytes from p, whose other bytes are
   // blanks.
   { Simd::SommaDelleCifre(p) } -> std::same_as<std::uint64_t>;
   // Whether the general reading pays on this instruction set: without
   // it, the words that no plain via takes are left to the token scan.
   { Simd::kLetturaGenerale } -> std::convertible_to<bool>;
-}
-&&(!Simd::kLetturaGenerale || requires(const char* p, Forma forma) {
+};
+
+// What the general reading needs besides.
+template <class Simd>
+concept OperazioniGenerali = requires(const char* p, Forma forma) {
   // The bitmaps that only other notations need.
   { Simd::AltreDi(p) } -> std::same_as<Altre>;
   // A mantissa of up to kCifreEsatte significant digits, which ends at
   // `dopo` and lies in the 32 bytes before (its point too: 33 bytes may
   // be read).
   { Simd::ValoreMantissa(p, forma) } -> std::same_as<std::uint64_t>;
-});
+};
+
+// Without the general reading, or with what it needs.
+template <class Simd>
+concept ViaGenerale = !Simd::kLetturaGenerale || OperazioniGenerali<Simd>;
+
+template <class Simd>
+concept InsiemeDiIstruzioni = VieSemplici<Simd> && ViaGenerale<Simd>;
 
 constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 

@@ -42,7 +42,7 @@
 // A pragma takes no macro: _Pragma is given its text, made by expanding the
 // macro first.
 #define MEDIA_PRAGMA(testo) _Pragma(#testo)
-#if defined(__clang__)
+#ifdef __clang__
 #define MEDIA_APRI_REGIONE_PER(obiettivo) \
   MEDIA_PRAGMA(clang attribute push(__attribute__((target(obiettivo))), apply_to = function))
 #define MEDIA_CHIUDI_REGIONE() MEDIA_PRAGMA(clang attribute pop)

@@ -8,6 +8,9 @@
 
 #include "media.h"
 
+// Each line is flushed as it is printed (std::endl): the last flush is what
+// tells whether standard output took the lines, for the exit status.
+// NOLINTBEGIN(performance-avoid-endl)
 int main() {
   try {
     const double media = MediaDaFile(std::string("numeri.txt"));
@@ -23,3 +26,4 @@ int main() {
   std::cout << "Fine esecuzione" << std::endl;
   return std::cout.good() ? 0 : 1;
 }
+// NOLINTEND(performance-avoid-endl)

@@ -29,7 +29,8 @@ inline unsigned MappaSpazi16(__m128i byte) {
 // that NUL. Runs of blanks are taken sixteen bytes at a time where the
 // machine has SSE2.
 inline const char* SaltaSpazi(const char* p) {
-  // Numbers are most often one blank apart.
+  // Numbers are most often one blank apart. (|| reads *p before it moves p.)
+  // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions)
   if (!Spazio(*p) || !Spazio(*++p)) {
     return p;
   }

@@ -159,7 +159,7 @@ class Grande {
 // 2^(z-1) < 5^-q < 2^z and b = z + 127 while 5^-q < 2^64, 2z + 128 beyond.
 TEST(PotenzeDiCinque, OgniVoceConAritmeticaEsatta) {
   for (int q = kMinimoPotenze; q <= kMassimoPotenze; ++q) {
-    const std::uint64_t(&voce)[2] = kPotenzeDiCinque[q - kMinimoPotenze];
+    const auto& voce = kPotenzeDiCinque[q - kMinimoPotenze];
     ASSERT_NE(voce[0] >> 63, 0u) << q;
     Grande attesa = Grande::Potenza(5, q >= 0 ? q : -q);
     if (q < 0) {

@@ -20,18 +20,31 @@ std::size_t allocati = 0;  // bytes requested from operator new so far
 
 }  // namespace
 
-void* operator new(std::size_t dimensione) {
+// Every form of new and delete that a new-expression or the library pairs
+// with the plain ones goes to malloc and free, so that no allocation is made
+// by one allocator and freed by another (AddressSanitizer's, whose nothrow new
+// newer GoogleTest uses, and free); the aligned forms are left to the library,
+// which pairs them within itself, and nothing the reader allocates asks for them.
+void* operator new(std::size_t dimensione, const std::nothrow_t&) noexcept {
   allocati += dimensione;
-  if (void* memoria = std::malloc(dimensione == 0 ? 1 : dimensione)) {
+  return std::malloc(dimensione == 0 ? 1 : dimensione);
+}
+void* operator new(std::size_t dimensione) {
+  if (void* memoria = ::operator new(dimensione, std::nothrow)) {
     return memoria;
   }
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t dimensione) { return ::operator new(dimensione); }
+void* operator new[](std::size_t dimensione, const std::nothrow_t&) noexcept {
+  return ::operator new(dimensione, std::nothrow);
+}
 void operator delete(void* memoria) noexcept { std::free(memoria); }
 void operator delete[](void* memoria) noexcept { std::free(memoria); }
 void operator delete(void* memoria, std::size_t) noexcept { std::free(memoria); }
 void operator delete[](void* memoria, std::size_t) noexcept { std::free(memoria); }
+void operator delete(void* memoria, const std::nothrow_t&) noexcept { std::free(memoria); }
+void operator delete[](void* memoria, const std::nothrow_t&) noexcept { std::free(memoria); }
 
 namespace {
 

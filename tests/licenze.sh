@@ -17,7 +17,11 @@ while IFS= read -r file; do
     # shellcheck disable=SC2053
     [[ "$file" == $modello ]] && continue 2
   done
+  # The tag this looks for, which reuse would read as this file's own
+  # (and reject) were it not marked off.
+  # REUSE-IgnoreStart
   if ! head -n 3 "$file" | grep -q 'SPDX-License-Identifier:'; then
+    # REUSE-IgnoreEnd
     echo "$file: no SPDX-License-Identifier line, and no stanza of its own in .reuse/dep5" >&2
     senza=1
   fi

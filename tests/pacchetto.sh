@@ -20,7 +20,12 @@ tgz=$(ls build/package/media-*.tar.gz)
 lintian -EvIL +pedantic --fail-on error,warning "$deb"
 dpkg-deb -c "$deb"
 
-cartella=$(mktemp -d)
+# The clones are built on the file system of this build: CPack counts the
+# sizes that the file system gives directories into the .deb's Installed-Size
+# (4 KiB each on ext4, a few bytes on tmpfs, Debian 13's /tmp), so the same
+# sources built on two file systems give two .deb.
+mkdir -p build
+cartella=$(mktemp -d "$PWD/build/pacchetto.XXXXXX")
 trap 'rm -rf "$cartella"' EXIT
 dpkg-deb -x "$deb" "$cartella/radice"
 mkdir "$cartella/lavoro"
@@ -47,15 +52,35 @@ done
 # binding. Fortify is judged on the compile line instead: the program's
 # memcpy and memset calls either have a length the compiler proves in bounds
 # (left plain) or a destination of unknown size, so hardening-check finds no
-# protected call and says no. Control-flow protection only where the
-# distribution's flags ask for it.
+# protected call and says no.
 opzioni=$(grep -h '^CXX_FLAGS' build/package/src/CMakeFiles/programma.dir/flags.make)
 for opzione in -D_FORTIFY_SOURCE=2 -fstack-protector-strong; do
   [[ "$opzioni" == *"$opzione"* ]] || { echo "the package was built without $opzione" >&2; exit 1; }
 done
 esenzioni=(--nofortify)
-if ! DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get CXXFLAGS | grep -q cf-protection; then
-  esenzioni+=(--nocfprotection)
+# Control-flow protection (x86's -fcf-protection, which the distribution's
+# flags ask for from Debian 13 on) is judged on the objects: each must carry
+# its note (IBT, SHSTK). The program cannot: the linker marks it only if
+# every object linked in is marked, and the C library's start files are not,
+# so hardening-check's test of the program cannot hold.
+esenzioni+=(--nocfprotection)
+if [[ "$opzioni" == *-fcf-protection* ]]; then
+  oggetti=0
+  while IFS= read -r oggetto; do
+    readelf -n "$oggetto" | grep -E 'x86 feature: IBT, SHSTK' > /dev/null ||
+      { echo "$oggetto: built without -fcf-protection's note" >&2; exit 1; }
+    oggetti=$((oggetti + 1))
+  done < <(find build/package/src -name '*.o')
+  ((oggetti > 0)) || { echo "no object found in build/package/src" >&2; exit 1; }
+  echo "control-flow protection: the note of -fcf-protection in each of the $oggetti objects"
+fi
+# Branch protection is arm64's (-mbranch-protection, pointer authentication
+# and BTI): newer hardening-check tests it on every architecture, and
+# elsewhere it cannot hold.
+# (Its --help ends with a failing status.)
+aiuto=$(hardening-check --help 2>&1 || true)
+if [[ "$(dpkg --print-architecture)" != arm64 && "$aiuto" == *--nobranchprotection* ]]; then
+  esenzioni+=(--nobranchprotection)
 fi
 hardening-check "${esenzioni[@]}" "$cartella/radice/usr/bin/media"
 

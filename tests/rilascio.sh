@@ -77,3 +77,4 @@ if grep -E -i 'skipped|not run' "$cartella/ctest.txt" ||
   exit 1
 fi
 grep -E 'tests passed' "$cartella/ctest.txt"
+grep -h -o 'The CXX compiler identification is .*' "$costruzione.configurazione.txt"
