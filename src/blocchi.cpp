@@ -7,10 +7,11 @@
 BlocchiDiTesto::BlocchiDiTesto(std::istream& sorgente, std::size_t capacita)
     : sorgente_(sorgente),
       capacita_(capacita > 0 ? capacita : 1),
-      // Left unfilled: the block's bytes are written before they are read;
-      // what is read unwritten, before it and after its end, is set below.
-      buffer_(
-          std::make_unique_for_overwrite<char[]>(kPrima + kAllineamento + capacita_ + kMargine)) {
+      // Left unfilled (new, not make_unique, which fills; libc++ 14 has no
+      // make_unique_for_overwrite): the block's bytes are written before they
+      // are read; what is read unwritten, before it and after its end, is set
+      // below.
+      buffer_(new char[kPrima + kAllineamento + capacita_ + kMargine]) {
   const auto indirizzo = reinterpret_cast<std::uintptr_t>(buffer_.get()) + kPrima;
   inizio_ = fine_ = buffer_.get() + kPrima + (-indirizzo & (kAllineamento - 1));
   std::fill(buffer_.get(), inizio_, '\0');

@@ -13,9 +13,10 @@
 double MediaDaFile(std::string nomeFile) {
   TipoErrore errore;
 
-  // The stream's buffer, which outlives it; not filled when made, since the
-  // stream reads only the bytes that the file wrote into it.
-  const auto buffer = std::make_unique_for_overwrite<LettoreNumeri::BufferDelFile>();
+  // The stream's buffer, which outlives it; not filled when made (new, not
+  // make_unique), since the stream reads only the bytes that the file wrote
+  // into it.
+  const std::unique_ptr<LettoreNumeri::BufferDelFile> buffer(new LettoreNumeri::BufferDelFile);
   std::ifstream file;
   file.rdbuf()->pubsetbuf(buffer->byte, sizeof buffer->byte);
   file.open(nomeFile, std::ios::in);
