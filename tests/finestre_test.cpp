@@ -556,7 +556,7 @@ TEST_F(FinestreSoloSemplici, UnaParolaLettaFinisceLaPausa) {
   for (const Percorso percorso : PercorsiConLetturaGenerale(false)) {
     const std::int64_t inizio = Lasciate(percorso, Semplici(100) + kStacco + dopo, 5100);
     std::int64_t piuLungo = 0;
-    for (const std::size_t lunghe : {9000, 10000, 11000, 12000}) {
+    for (const std::size_t lunghe : {9000U, 10000U, 11000U, 12000U}) {
       const std::string prima = NonSemplici(lunghe) + kStacco + Semplici(5000) + kStacco;
       const std::int64_t primo = Lasciate(percorso, prima, 5000);
       piuLungo = std::max(piuLungo, primo);
