@@ -12,14 +12,13 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
+((EUID == 0)) || { echo "debootstrap needs root" >&2; exit 1; }
 costruzione=build/cmake-minimo
 rm -rf "$costruzione" "$costruzione-gtest"
 mkdir -p "$costruzione"
 radice=$(mktemp -d)
 trap 'rm -rf --one-file-system "$radice"' EXIT
-# The archive that apt uses.
-uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources)
-[[ -n $uri ]] || { echo "no URIs in /etc/apt/sources.list.d/debian.sources" >&2; exit 1; }
+uri=$(tests/archivio.sh)
 debootstrap --variant=minbase --include=cmake bullseye "$radice" "$uri" \
   > "$costruzione/debootstrap.txt" 2>&1 || { cat "$costruzione/debootstrap.txt" >&2; exit 1; }
 
@@ -28,12 +27,12 @@ debootstrap --variant=minbase --include=cmake bullseye "$radice" "$uri" \
 # discovery): each program is renamed, and a script of its name starts it
 # through the root's loader.
 collegamento=$(readlink "$radice/lib64/ld-linux-x86-64.so.2")
-cargatore=$radice$collegamento
-[[ $collegamento == /* ]] || cargatore=$radice/lib64/$collegamento
+caricatore=$radice$collegamento
+[[ $collegamento == /* ]] || caricatore=$radice/lib64/$collegamento
 librerie=$radice/lib/x86_64-linux-gnu:$radice/usr/lib/x86_64-linux-gnu
 for programma in cmake ctest cpack; do
   mv "$radice/usr/bin/$programma" "$radice/usr/bin/$programma.debian11"
-  printf '#!/bin/sh\nexec %q --library-path %q %q "$@"\n' "$cargatore" "$librerie" \
+  printf '#!/bin/sh\nexec %q --library-path %q %q "$@"\n' "$caricatore" "$librerie" \
     "$radice/usr/bin/$programma.debian11" > "$radice/usr/bin/$programma"
   chmod +x "$radice/usr/bin/$programma"
 done
@@ -57,8 +56,8 @@ opzioni=(-DCMAKE_C_COMPILER=gcc-11 -DCMAKE_CXX_COMPILER=g++-11
 
 # The CMake code of the other options: GoogleTest from its sources, as the
 # cross builds take it (built), the distribution's flags and the static
-# program, as the packages take them (configured).
+# program, as the packages take them, and coverage (configured).
 "$cmake" -S . -B "$costruzione-gtest" "${opzioni[@]}" -DMEDIA_GTEST_DALLE_SORGENTI=ON \
-  -DMEDIA_OPZIONI_DISTRIBUZIONE=ON -DMEDIA_STATICO=ON > /dev/null
+  -DMEDIA_OPZIONI_DISTRIBUZIONE=ON -DMEDIA_STATICO=ON -DMEDIA_COPERTURA=ON > /dev/null
 "$cmake" --build "$costruzione-gtest" -j 6 --target gtest_main > /dev/null
-echo "CMake $versione: GoogleTest built from its sources; the distribution's flags configured"
+echo "CMake $versione: GoogleTest built from its sources; the distribution's flags and coverage configured"

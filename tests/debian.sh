@@ -99,26 +99,7 @@ suite=${1:?usage: tests/debian.sh SUITE (trixie, sid)}
 [[ "$suite" =~ ^[a-z]+$ ]] || { echo "a suite is a name in lower-case letters" >&2; exit 2; }
 ((EUID == 0)) || { echo "debootstrap, chroot and mount need root" >&2; exit 1; }
 
-# This machine's archive: the first URI of a source that is not the security
-# one, from deb822 sources, else from the one-line form.
-uri=
-if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
-  uri=$(awk '
-    function fine() { if (!n && u != "" && s !~ /-security/) { print u; n = 1 } u = ""; s = "" }
-    /^[[:space:]]*$/ { fine(); next }
-    $1 == "URIs:" { u = $2 }
-    $1 == "Suites:" { s = $0 }
-    END { fine() }' /etc/apt/sources.list.d/debian.sources)
-fi
-if [[ -z "$uri" && -f /etc/apt/sources.list ]]; then
-  uri=$(awk '$1 == "deb" {
-      i = 2
-      if ($i ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
-      if ($(i + 1) !~ /-security/) { print $i; exit }
-    }' /etc/apt/sources.list)
-fi
-[[ "$uri" =~ ^(https?|file):/{1,3}[^[:space:]\'\"]+$ ]] ||
-  { echo "no Debian archive found in this machine's apt sources (got '$uri')" >&2; exit 1; }
+uri=$(tests/archivio.sh)
 command -v debootstrap > /dev/null || { echo "debootstrap is needed (.ci/prepara installs it)" >&2; exit 1; }
 
 radice=$PWD/build/debian-$suite
@@ -147,4 +128,4 @@ if [[ "$suite" == sid ]]; then
 fi
 git clone --quiet --no-hardlinks . "$radice/srv/media"
 echo "=== $suite: commit $(git -C "$radice/srv/media" log -1 --format='%h %s')"
-unshare --mount --propagation private -- "$0" --dentro "$suite" "$radice" "$secondi"
+unshare --mount --propagation private -- tests/debian.sh --dentro "$suite" "$radice" "$secondi"
