@@ -16,10 +16,11 @@
 //        digits and blanks alone  -> LeggiIntere       (4. plain integers)
 //        the usual window         -> LeggiConsuete     (5. the usual window)
 //        any word still left      -> LeggiFinestreGenerali (6. the general
-//                                    reading: records, or tokens where a
-//                                    window has many one-digit words),
-//                                    window after window until one starts
-//                                    with a plain word
+//                                    reading: records; a window of more
+//                                    than 8 words, LeggiParoleBrevi, as
+//                                    tokens where a third of them have one
+//                                    digit), window after window until one
+//                                    starts with a plain word
 //      and where it stops, the token scan (lettore.cpp) takes over.
 //   7. The entry function, which an instruction set's file gives
 //      percorsi.cpp in its Istruzioni.
@@ -268,9 +269,10 @@ template <InsiemeDiIstruzioni Simd, bool kConta>
       confini = LeggiConsuete<Simd>(f, confini, s);
       contate.consuete += s.conteggio - prima;
     }
-    // The words left, in any notation, recorded a window at a time and then
-    // rounded, and so on in the windows after while they do not start with
-    // a plain word; or, without the general reading, left to the token scan.
+    // The words left, in any notation, read by the general reading a window
+    // at a time, and so on in the windows after while they do not start
+    // with a plain word; or, without the general reading, left to the token
+    // scan.
     if (confini.dopo != 0) [[unlikely]] {
       if constexpr (Simd::kLetturaGenerale) {
         const Ripresa ripresa = LeggiFinestreGenerali<Simd>(f, confini, fine, s);
@@ -540,14 +542,13 @@ template <class Simd>
   return true;
 }
 
-// The records' numbers added in order, each from Eisel-Lemire, which is
-// correct for any of them (an exact operation first would be one more
-// branch that mixed words make random): iterations that do not wait on one
-// another but for the sum. Returns how many were added: fewer than all at a
-// number too large for a double, whose read the scan of one token then
-// fails. With kEsattaPrima, for the short words of a window that holds many
-// (see kParoleRegistrate), which are nearly all exact, one exact operation
-// first where it suffices.
+// The records' numbers added in order: iterations that do not wait on one
+// another but for the sum. Each is rounded by Eisel-Lemire, which is correct
+// for any of them; an exact operation first would be one more branch, which
+// mixed words make random. kEsattaPrima adds it, for the short words of a
+// window that holds many (see kParoleRegistrate), nearly all exact. Returns
+// how many were added: fewer than all at a number too large for a double,
+// whose read the scan of one token then fails.
 template <bool kEsattaPrima = false>
 [[gnu::always_inline]] inline unsigned AggiungiRegistri(const Registri& registri, Stato& s) {
   unsigned k = 0;
@@ -567,9 +568,9 @@ template <bool kEsattaPrima = false>
   return k;
 }
 
-// The most words ending in a window that the general reading records as
-// it records longer ones. A window of more holds short words (under 8 bytes
-// with their blank), where recording a word and rounding it by Eisel-Lemire
+// How many words may end in a window for the general reading to record them
+// as it records longer ones. A window with more holds short words (under 8
+// bytes with their blank, on average), where recording a word and rounding it by Eisel-Lemire
 // costs more than its digits are worth: paired on files where most windows
 // hold a word in another notation among one-digit words, that took 1.5-1.9
 // times the token scan alone. Such a window is read one of two ways:
@@ -638,9 +639,9 @@ template <class Simd, bool kEsattaPrima = false>
   return confini;
 }
 
-// A window of more than kParoleRegistrate words, either way said there. Out
-// of line, so that the loop of the records keeps its registers and its code
-// as they were without it.
+// A window of more than kParoleRegistrate words, read one of the two ways
+// that kParoleRegistrate's comment gives. Out of line, so that the loop of
+// the records keeps its registers and its code as they were without it.
 template <class Simd>
 [[gnu::noinline]] Confini LeggiParoleBrevi(const Finestra& f, const Altre& altre, Confini confini,
                                            Stato& s) {
@@ -662,8 +663,8 @@ inline bool IniziaSemplice(const Finestra& f, Confini confini) {
 
 // The words from the first that no plain via took, window after window,
 // each window's words recorded by RegistraParola, then rounded and added in
-// a loop of their own (a window of more than kParoleRegistrate words as said
-// there): up to one that it refuses or that is longer than a window
+// a loop of their own (a window of more than kParoleRegistrate words by
+// LeggiParoleBrevi): up to one that it refuses or that is longer than a window
 // (`fermo`), to fewer than 64 bytes left, to a run of blanks, or to a window
 // that starts with a plain word. Out of line, and the state passed by value,
 // so that the loops over plain numbers keep it in their registers.
