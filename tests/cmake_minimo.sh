@@ -8,7 +8,8 @@
 # temporary folder removed at the end, with debootstrap (which needs root)
 # from the archive that apt uses. Its cmake and ctest run on this machine
 # through the root's own dynamic loader and libraries; they compile with this
-# machine's g++-11, since Debian 11's GCC 10 lacks the C++20 the code needs.
+# machine's g++-11 (its g++ where the suite packages no GCC 11, as Debian 13
+# does not), since Debian 11's GCC 10 lacks the C++20 the code needs.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -45,10 +46,12 @@ if [[ $versione != "$minimo".* ]]; then
   echo "Debian 11's CMake is $versione, cmake_minimum_required asks for $minimo" >&2
   exit 1
 fi
-echo "CMake $versione (Debian 11), $(g++-11 --version | head -n 1)"
+cc=gcc-11 cxx=g++-11
+command -v "$cxx" > /dev/null || cc=gcc cxx=g++
+echo "CMake $versione (Debian 11), $("$cxx" --version | head -n 1)"
 
 # CMAKE_COMPILE_WARNING_AS_ERROR is 3.24's: -Werror in the flags instead.
-opzioni=(-DCMAKE_C_COMPILER=gcc-11 -DCMAKE_CXX_COMPILER=g++-11
+opzioni=(-DCMAKE_C_COMPILER="$cc" -DCMAKE_CXX_COMPILER="$cxx"
   -DCMAKE_C_FLAGS=-Werror -DCMAKE_CXX_FLAGS=-Werror -DMEDIA_TEST_OBBLIGATORI=ON)
 "$cmake" -S . -B "$costruzione" "${opzioni[@]}"
 "$cmake" --build "$costruzione" -j 6
