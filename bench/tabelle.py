@@ -83,6 +83,13 @@ def paragrafo(testo):
     return textwrap.fill(testo, width=100, break_long_words=False, break_on_hyphens=False)
 
 
+def testa(introduzione, colonne):
+    """A table's first lines: the paragraph that introduces it, a blank line,
+    the row of the columns' names and the row under it."""
+    return [paragrafo(introduzione), "", "| " + " | ".join(colonne) + " |",
+            "|" + "---|" * len(colonne)]
+
+
 # ---------------------------------------------------------------------------
 # The texts, by name: each a function of the record.
 
@@ -97,17 +104,13 @@ NOMI_VELOCITA = [
 
 def velocita(r):
     i = r.ingresso("10000000")
-    righe = [
-        paragrafo(
-            "%s random numbers between -1000 and 1000, one a line with six decimals (%.1f MB),"
-            " in the page cache, on an %s; median of %d runs, each tool a whole process, in"
-            " turns; the ratio to `media`'s time is paired, the median of the per-round ratios"
-            " (`cmake --workflow --preset bench` runs it):"
-            % ("{:,}".format(i["numeri"]), i["megabyte"], r.macchina(), i["giri"])),
-        "",
-        "| tool | median s | MB/s | ns a number | time / media's, paired | peak MiB |",
-        "|---|---|---|---|---|---|",
-    ]
+    righe = testa(
+        "%s random numbers between -1000 and 1000, one a line with six decimals (%.1f MB),"
+        " in the page cache, on an %s; median of %d runs, each tool a whole process, in"
+        " turns; the ratio to `media`'s time is paired, the median of the per-round ratios"
+        " (`cmake --workflow --preset bench` runs it):"
+        % ("{:,}".format(i["numeri"]), i["megabyte"], r.macchina(), i["giri"]),
+        ["tool", "median s", "MB/s", "ns a number", "time / media's, paired", "peak MiB"])
     for nome, etichetta in NOMI_VELOCITA:
         if nome not in i["strumenti"]:
             continue
@@ -159,17 +162,13 @@ def avvio(r):
 def avvio_tabella(r):
     file = [r.avvio[c] for c in ("avvio_3", "avvio_1000", "avvio_1000000")]
     giri = sorted({a["giri"] for a in file}, reverse=True)
-    righe = [
-        paragrafo(
-            "Start-up (the benchmark's first run, files of `%%.6f` numbers, no GNU time"
-            " around the tools): median milliseconds of %s runs, and each tool's time over"
-            " `mawk`'s, paired run by run (the median of the per-round ratios); `media"
-            " (static)` is the program of the generic `.tar.gz`, `media` the `.deb`'s, linked"
-            " dynamically:" % " and ".join(str(g) for g in giri)),
-        "",
-        "| tool | " + " | ".join(a["ingresso"] for a in file) + " |",
-        "|---|" + "---|" * len(file),
-    ]
+    righe = testa(
+        "Start-up (the benchmark's first run, files of `%%.6f` numbers, no GNU time"
+        " around the tools): median milliseconds of %s runs, and each tool's time over"
+        " `mawk`'s, paired run by run (the median of the per-round ratios); `media"
+        " (static)` is the program of the generic `.tar.gz`, `media` the `.deb`'s, linked"
+        " dynamically:" % " and ".join(str(g) for g in giri),
+        ["tool"] + [a["ingresso"] for a in file])
     for nome, etichetta in NOMI_AVVIO:
         if nome not in file[0]["strumenti"]:
             continue
@@ -197,20 +196,16 @@ def banco(r):
     uguali = all(s.get("stessa_uscita", True) for i in ingressi
                  for n, s in i["strumenti"].items() if n in (">> loop", "from_chars"))
     giri = sorted({i["giri"] for i in ingressi}, reverse=True)
-    righe = [
-        paragrafo(
-            "The benchmark on every file (%s, page cache, the `bench` preset's hardened build;"
-            " median of %s runs for the regular files, %s for the others; `media`, `>>` and"
-            " the `from_chars` program printed %s; \"ns a number\" is the whole process's;"
-            " the ratios are paired, the median of the per-round ratios, the seconds the"
-            " medians of each tool's runs):"
-            % (r.macchina(), giri[0], giri[-1],
-               "the same on each" if uguali else "something else on some files")),
-        "",
-        "| `numeri.txt` | MB | `media` s | MB/s | ns a number | MiB | `>>` s |"
-        " `media` / `>>`, paired | `from_chars` s | `media` / `from_chars`, paired |",
-        "|---|---|---|---|---|---|---|---|---|---|",
-    ]
+    righe = testa(
+        "The benchmark on every file (%s, page cache, the `bench` preset's hardened build;"
+        " median of %s runs for the regular files, %s for the others; `media`, `>>` and"
+        " the `from_chars` program printed %s; \"ns a number\" is the whole process's;"
+        " the ratios are paired, the median of the per-round ratios, the seconds the"
+        " medians of each tool's runs):"
+        % (r.macchina(), giri[0], giri[-1],
+           "the same on each" if uguali else "something else on some files"),
+        ["`numeri.txt`", "MB", "`media` s", "MB/s", "ns a number", "MiB", "`>>` s",
+         "`media` / `>>`, paired", "`from_chars` s", "`media` / `from_chars`, paired"])
     for i in ingressi:
         if i["cartella"] == "1000000":  # the chart's; the guides start at 10,000,000
             continue
