@@ -109,6 +109,32 @@ concept ViaGenerale = !Simd::kLetturaGenerale || OperazioniGenerali<Simd>;
 template <class Simd>
 concept InsiemeDiIstruzioni = VieSemplici<Simd> && ViaGenerale<Simd>;
 
+// For the instruction sets with a byte shuffle: the indices that take a
+// plain number's digits out of the 16 bytes before the word's end,
+// right-aligned and skipping its point, and that zero the bytes before them
+// (an index of 0x80, which both x86's and NEON's shuffles read as zero).
+struct TabellaRaccolte {
+  // By the point's distance from the end (0 without one), then the digits.
+  alignas(16) std::uint8_t byte[17][16][16];
+  constexpr TabellaRaccolte() : byte{} {
+    for (int dopoPunto = 0; dopoPunto <= 16; ++dopoPunto) {
+      for (int cifre = 1; cifre <= 16; ++cifre) {
+        for (int k = 0; k < 16; ++k) {  // the k-th digit from the end
+          const int da = 15 - k - (dopoPunto != 0 && k >= dopoPunto - 1 ? 1 : 0);
+          byte[dopoPunto][cifre - 1][15 - k] =
+              k < cifre && da >= 0 ? static_cast<std::uint8_t>(da) : 0x80;
+        }
+      }
+    }
+  }
+  // The 16 indices of `forma`, aligned to 16 bytes.
+  const std::uint8_t* Di(Forma forma) const {
+    const unsigned dopoPunto = forma.punto ? forma.decimali + 1 : 0;
+    return byte[dopoPunto][forma.cifre - 1];
+  }
+};
+constexpr TabellaRaccolte kRaccolte;
+
 constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 
 // A window's width, in bytes: one bit of each bitmap a byte.

@@ -26,30 +26,6 @@ MEDIA_APRI_REGIONE(MEDIA_AVX2)
 
 namespace {
 
-// Shuffles that take a plain number's digits out of the 16 bytes before the
-// word's end, right-aligned and skipping its point, and zero the bytes
-// before them.
-struct TabellaRaccolte {
-  // By the point's distance from the end (0 without one), then the digits.
-  alignas(16) std::uint8_t byte[17][16][16];
-  constexpr TabellaRaccolte() : byte{} {
-    for (int dopoPunto = 0; dopoPunto <= 16; ++dopoPunto) {
-      for (int cifre = 1; cifre <= 16; ++cifre) {
-        for (int k = 0; k < 16; ++k) {  // the k-th digit from the end
-          const int da = 15 - k - (dopoPunto != 0 && k >= dopoPunto - 1 ? 1 : 0);
-          byte[dopoPunto][cifre - 1][15 - k] =
-              k < cifre && da >= 0 ? static_cast<std::uint8_t>(da) : 0x80;
-        }
-      }
-    }
-  }
-  __m128i Di(Forma forma) const {
-    const unsigned dopoPunto = forma.punto ? forma.decimali + 1 : 0;
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(byte[dopoPunto][forma.cifre - 1]));
-  }
-};
-constexpr TabellaRaccolte kRaccolte;
-
 // Each byte's class comes from two table lookups, one for each half of the
 // byte, whose bits are ANDed: one bit a class, and each bitmap is one bit
 // (the nibble classification of G. Langdale and D. Lemire, "Parsing
@@ -139,8 +115,8 @@ struct Avx2 {
   // W. Mula's and D. Lemire's SIMD parsing of decimal numbers).
   static __m128i Otto(const char* dopo, Forma forma) {
     const __m128i byte = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dopo - 16));
-    const __m128i valori =
-        _mm_shuffle_epi8(_mm_sub_epi8(byte, _mm_set1_epi8('0')), kRaccolte.Di(forma));
+    const __m128i raccolta = _mm_load_si128(reinterpret_cast<const __m128i*>(kRaccolte.Di(forma)));
+    const __m128i valori = _mm_shuffle_epi8(_mm_sub_epi8(byte, _mm_set1_epi8('0')), raccolta);
     const __m128i coppie = _mm_maddubs_epi16(valori, _mm_set1_epi16(0x010A));    // 10, 1
     const __m128i quattro = _mm_madd_epi16(coppie, _mm_set1_epi32(0x00010064));  // 100, 1
     return _mm_madd_epi16(_mm_packus_epi32(quattro, quattro), _mm_set1_epi32(0x00012710));

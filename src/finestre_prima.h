@@ -15,7 +15,11 @@
 // every feature (to be used before the region: it runs on any processor),
 // and MEDIA_APRI_REGIONE(MEDIA_AVX2) ... MEDIA_CHIUDI_REGIONE() compile the
 // code between them for those features (GCC's `#pragma GCC target`, clang's
-// `attribute push`).
+// `attribute push`). Both are written for each architecture that has a file
+// beyond what all its processors run: x86-64 alone today. NEON, on every
+// aarch64 processor, needs neither; a file for more (SVE, dot products)
+// would add aarch64's here, its region's text "+feature" and its test
+// getauxval(AT_HWCAP).
 #ifndef FINESTRE_PRIMA_H
 #define FINESTRE_PRIMA_H
 
@@ -29,8 +33,11 @@
 #include "eisel_lemire.h"
 #include "percorsi.h"
 #include "scansione.h"
+#include "simd.h"
 #include "somma.h"
 
+// x86's, by GCC's and clang's builtins of the x86 target.
+#if MEDIA_SSE2
 #define MEDIA_NOME(nome) #nome
 #define MEDIA_E_NOME(nome) "," #nome
 #define MEDIA_HA(nome) __builtin_cpu_supports(#nome)
@@ -55,5 +62,6 @@
 // The target's text, "avx2,bmi,...".
 #define MEDIA_APRI_REGIONE(caratteristiche) \
   MEDIA_APRI_REGIONE_PER(caratteristiche(MEDIA_NOME, MEDIA_E_NOME))
+#endif
 
 #endif

@@ -6,10 +6,12 @@
 
 #include "simd.h"
 
+// Each instruction set's file, finestre_*.cpp, by architecture.
 #if MEDIA_SSE2
-// Each instruction set's file, finestre_*.cpp.
 extern const Istruzioni kIstruzioniSse2;
 extern const Istruzioni kIstruzioniAvx2;
+#elif MEDIA_NEON
+extern const Istruzioni kIstruzioniNeon;
 #endif
 
 namespace {
@@ -26,6 +28,8 @@ constexpr Implementazione kImplementazioni[] = {
 #if MEDIA_SSE2
     {Percorso::kSse2, "SSE2", &kIstruzioniSse2},
     {Percorso::kAvx2, "AVX2", &kIstruzioniAvx2},
+#elif MEDIA_NEON
+    {Percorso::kNeon, "NEON", &kIstruzioniNeon},
 #endif
 };
 
@@ -48,6 +52,8 @@ std::string_view NomeDelPercorso(Percorso percorso) {
   const Implementazione* implementazione = Trova(percorso);
   return implementazione != nullptr ? implementazione->nome : "?";
 }
+
+bool PercorsoCompilato(Percorso percorso) { return Trova(percorso) != nullptr; }
 
 bool PercorsoDisponibile(Percorso percorso) {
   const Implementazione* implementazione = Trova(percorso);

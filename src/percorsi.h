@@ -12,13 +12,20 @@
 #include "somma.h"
 
 // The percorsi. kPortabile is the token scan alone, which every machine
-// has; the others read words in windows first.
-enum class Percorso { kPortabile, kSse2, kAvx2 };
+// has; the others read words in windows first: kSse2 and kAvx2 on x86-64,
+// kNeon on aarch64.
+enum class Percorso { kPortabile, kSse2, kAvx2, kNeon };
 
-// Every percorso, narrowest first, whether or not this build and machine have it.
-inline constexpr Percorso kPercorsi[] = {Percorso::kPortabile, Percorso::kSse2, Percorso::kAvx2};
+// Every percorso, each architecture's narrowest first, whether or not this
+// build and machine have it.
+inline constexpr Percorso kPercorsi[] = {Percorso::kPortabile, Percorso::kSse2, Percorso::kAvx2,
+                                         Percorso::kNeon};
 
 std::string_view NomeDelPercorso(Percorso percorso);
+
+// Whether this build has `percorso`: the token scan, and its architecture's
+// instruction sets where it is built with vector instructions.
+bool PercorsoCompilato(Percorso percorso);
 
 // Whether this build and this machine can run `percorso`.
 bool PercorsoDisponibile(Percorso percorso);

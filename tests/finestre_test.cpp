@@ -672,27 +672,42 @@ TEST(Percorsi, UnNomePerOgniPercorso) {
   }
 }
 
-// The library says which percorsi this processor runs, from the same list
-// of features that compiles each instruction set's file: the best is the
-// widest of them, the token scan alone runs everywhere, and SSE2 on every
-// x86-64. A percorso that this processor cannot run is named as skipped, so
-// that a run shows what it left untested.
-TEST(Percorsi, OgniPercorsoCheIlProcessoreHa) {
-  EXPECT_TRUE(PercorsoDisponibile(Percorso::kPortabile));
+// The percorsi that each architecture's build has, narrowest first, and how
+// many of them, from the first, every processor of it runs.
+struct PercorsiDellArchitettura {
+  std::vector<Percorso> compilati;
+  std::size_t sempre;
+};
 #if MEDIA_SSE2
-  EXPECT_TRUE(PercorsoDisponibile(Percorso::kSse2));
+const PercorsiDellArchitettura kArchitettura{
+    {Percorso::kPortabile, Percorso::kSse2, Percorso::kAvx2}, 2};
+#elif MEDIA_NEON
+const PercorsiDellArchitettura kArchitettura{{Percorso::kPortabile, Percorso::kNeon}, 2};
 #else
-  for (const Percorso percorso : kPercorsi) {
-    EXPECT_EQ(PercorsoDisponibile(percorso), percorso == Percorso::kPortabile)
-        << NomeDelPercorso(percorso);
-  }
+const PercorsiDellArchitettura kArchitettura{{Percorso::kPortabile}, 1};
 #endif
+
+// The library says which percorsi this build has and which this processor
+// runs, from the same list of features that compiles each instruction set's
+// file: the best is the widest of them, the token scan alone runs
+// everywhere, SSE2 on every x86-64 and NEON on every aarch64. A percorso of
+// this build that this processor cannot run is named as skipped, so that a
+// run shows what it left untested.
+TEST(Percorsi, OgniPercorsoCheIlProcessoreHa) {
+  for (std::size_t i = 0; i < kArchitettura.sempre; ++i) {
+    EXPECT_TRUE(PercorsoDisponibile(kArchitettura.compilati[i]))
+        << NomeDelPercorso(kArchitettura.compilati[i]);
+  }
   Percorso piuLargo = Percorso::kPortabile;
   std::string mancanti;
   for (const Percorso percorso : kPercorsi) {
+    const bool compilato =
+        std::count(kArchitettura.compilati.begin(), kArchitettura.compilati.end(), percorso) != 0;
+    EXPECT_EQ(PercorsoCompilato(percorso), compilato) << static_cast<int>(percorso);
     if (PercorsoDisponibile(percorso)) {
+      EXPECT_TRUE(compilato) << static_cast<int>(percorso);
       piuLargo = percorso;
-    } else {
+    } else if (compilato) {
       mancanti += " " + std::string(NomeDelPercorso(percorso));
     }
   }

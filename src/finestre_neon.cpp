@@ -1,0 +1,150 @@
+// SPDX-License-Identifier: MIT
+// The windows with NEON (Advanced SIMD), which every aarch64 processor has:
+// no target region and no run-time test.
+#include "simd.h"
+
+#if MEDIA_NEON
+#include <arm_neon.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "finestre.h"
+#include "spazi.h"
+
+namespace {
+
+inline uint8x16_t Carica(const char* p) {
+  return vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
+}
+
+// The 64 bytes from p, dealt out to four vectors: lane j of `val[k]` is
+// byte 4j + k.
+inline uint8x16x4_t CaricaSparsi(const char* p) {
+  return vld4q_u8(reinterpret_cast<const std::uint8_t*>(p));
+}
+
+// The top bit of each of the 64 bytes of four vectors dealt out as
+// CaricaSparsi deals them, as one bitmap in the bytes' order: NEON has no
+// movemask, so shifts that insert (vsri) gather the four vectors' top bits
+// into each byte, and a narrowing shift takes four bits of each.
+inline std::uint64_t BitAlti(uint8x16x4_t v) {
+  const uint8x16_t due01 = vsriq_n_u8(v.val[1], v.val[0], 1);
+  const uint8x16_t due23 = vsriq_n_u8(v.val[3], v.val[2], 1);
+  const uint8x16_t quattro = vsriq_n_u8(due23, due01, 2);  // bits 7-4: bytes 3, 2, 1, 0
+  return Quartetti(vsriq_n_u8(quattro, quattro, 4));
+}
+
+// Each byte's class comes from two table lookups, one for each half of the
+// byte, whose bits are ANDed: one bit a class (the nibble classification of
+// G. Langdale and D. Lemire, "Parsing gigabytes of JSON per second", 2019,
+// as the AVX2 windows have it). The table lookup takes a byte from 16 as 0,
+// so the low half is masked first.
+struct Neon {
+  static constexpr bool kLetturaGenerale = false;
+
+  static constexpr std::uint8_t kControllo = 0x80;  // \t \n \v \f \r
+  static constexpr std::uint8_t kSpazio = 0x40;     // ' '
+  static constexpr std::uint8_t kCifra = 0x20;
+  static constexpr std::uint8_t kPunto = 0x10;
+  static constexpr std::uint8_t kSegno = 0x08;
+
+  static uint8x16_t Classi(uint8x16_t byte) {
+    constexpr std::uint8_t kCon2 = kSpazio | kPunto | kSegno;  // 0x20-0x2F
+    constexpr std::uint8_t kK = kControllo;
+    constexpr std::uint8_t kC = kCifra;
+    alignas(16) static constexpr std::uint8_t kPerAlta[16] = {kK, 0, kCon2, kC};
+    alignas(16) static constexpr std::uint8_t kPerBassa[16] = {
+        kSpazio | kC, kC,      kC, kC,          kC, kC,          kC,     kC,
+        kC,           kC | kK, kK, kK | kSegno, kK, kK | kSegno, kPunto, 0};
+    return vandq_u8(vqtbl1q_u8(vld1q_u8(kPerAlta), vshrq_n_u8(byte, 4)),
+                    vqtbl1q_u8(vld1q_u8(kPerBassa), vandq_u8(byte, vdupq_n_u8(0x0F))));
+  }
+
+  static uint8x16x4_t Classi(const char* p) {
+    uint8x16x4_t classi = CaricaSparsi(p);
+    for (uint8x16_t& v : classi.val) {
+      v = Classi(v);
+    }
+    return classi;
+  }
+
+  // The bitmap of the bytes whose class has a bit of `bit`.
+  static std::uint64_t Bit(uint8x16x4_t classi, std::uint8_t bit) {
+    for (uint8x16_t& v : classi.val) {
+      v = vtstq_u8(v, vdupq_n_u8(bit));
+    }
+    return BitAlti(classi);
+  }
+
+  static std::uint64_t Spazi(const char* p) { return Bit(Classi(p), kControllo | kSpazio); }
+
+  // The blanks are the bytes that a lookup by their low half gives back:
+  // \t-\r at 9-13, ' ' at 0, and 0 elsewhere, which no byte with that low
+  // half equals.
+  static bool SoloSpazi(const char* p) {
+    alignas(16) static constexpr std::uint8_t kSpazi[16] = {
+        ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0};
+    const uint8x16_t spazi = vld1q_u8(kSpazi);
+    uint8x16_t tutti = vdupq_n_u8(0xFF);
+    for (std::ptrdiff_t i = 0; i < 8; ++i) {
+      const uint8x16_t byte = Carica(p + 16 * i);
+      tutti = vandq_u8(tutti, vceqq_u8(vqtbl1q_u8(spazi, vandq_u8(byte, vdupq_n_u8(0x0F))), byte));
+    }
+    return vminvq_u8(tutti) == 0xFF;
+  }
+
+  static Mappe MappeDi(const char* p, std::uint64_t spazi) {
+    const uint8x16x4_t classi = Classi(p);
+    return {spazi, Bit(classi, kCifra), Bit(classi, kPunto), Bit(classi, kSegno)};
+  }
+
+  static unsigned ContaCifre(const Mappe& mappe, const Parola& parola) {
+    return static_cast<unsigned>(std::popcount(mappe.cifre & parola.bit));
+  }
+
+  // The digits as two integers of eight, the high ones in lane 0: one table
+  // lookup takes them out, then pairs, fours and eights are made by a
+  // multiply and a pairwise widening add each (the gather of digits by
+  // multiply-add, as in the x86 files).
+  static uint64x2_t Otto(const char* dopo, Forma forma) {
+    const uint8x16_t valori =
+        vqtbl1q_u8(vsubq_u8(Carica(dopo - 16), vdupq_n_u8('0')), vld1q_u8(kRaccolte.Di(forma)));
+    const uint8x16_t dieci = vreinterpretq_u8_u16(vdupq_n_u16(0x010A));  // 10, 1
+    const uint16x8_t cento = vreinterpretq_u16_u32(vdupq_n_u32(0x00010064));
+    const uint32x4_t diecimila = vreinterpretq_u32_u64(vdupq_n_u64(0x0000000100002710));
+    const uint16x8_t coppie = vpaddlq_u8(vmulq_u8(valori, dieci));
+    const uint32x4_t quattro = vpaddlq_u16(vmulq_u16(coppie, cento));
+    return vpaddlq_u32(vmulq_u32(quattro, diecimila));
+  }
+
+  static std::uint64_t ValoreIntero(const char* dopo, Forma forma) {
+    const uint64x2_t otto = Otto(dopo, forma);
+    return vgetq_lane_u64(otto, 0) * 100000000 + vgetq_lane_u64(otto, 1);
+  }
+
+  // Blanks, below '0', saturate to 0; a byte of the four pieces' sum is 36
+  // at most, and one widening add across gives their total.
+  static std::uint64_t SommaDelleCifre(const char* p) {
+    const uint8x16_t zero = vdupq_n_u8('0');
+    uint8x16_t cifre = vdupq_n_u8(0);
+    for (std::ptrdiff_t i = 0; i < 4; ++i) {
+      cifre = vaddq_u8(cifre, vqsubq_u8(Carica(p + 16 * i), zero));
+    }
+    return vaddlvq_u8(cifre);
+  }
+
+  // An integer below 2^53 for at most 15 digits, converted exactly.
+  static double ValoreReale(const char* dopo, Forma forma) {
+    return static_cast<double>(ValoreIntero(dopo, forma));
+  }
+};
+static_assert(InsiemeDiIstruzioni<Neon>);
+
+bool Sempre() { return true; }  // every aarch64
+
+}  // namespace
+
+extern constinit const Istruzioni kIstruzioniNeon = IstruzioniDi<Neon>(Sempre);
+
+#endif
