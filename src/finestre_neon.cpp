@@ -41,26 +41,22 @@ inline std::uint64_t BitAlti(uint8x16x4_t v) {
 // as the AVX2 windows have it). The table lookup takes a byte from 16 as 0,
 // so the low half is masked first.
 struct Neon {
-  static constexpr bool kLetturaGenerale = true;
+  static constexpr bool kLetturaGenerale = false;
 
   static constexpr std::uint8_t kControllo = 0x80;  // \t \n \v \f \r
   static constexpr std::uint8_t kSpazio = 0x40;     // ' '
   static constexpr std::uint8_t kCifra = 0x20;
   static constexpr std::uint8_t kPunto = 0x10;
   static constexpr std::uint8_t kSegno = 0x08;
-  static constexpr std::uint8_t kEsponente = 0x04;  // e E
-  static constexpr std::uint8_t kZero = 0x02;
 
   static uint8x16_t Classi(uint8x16_t byte) {
     constexpr std::uint8_t kCon2 = kSpazio | kPunto | kSegno;  // 0x20-0x2F
-    constexpr std::uint8_t kCon3 = kCifra | kZero;             // 0x30-0x3F
-    constexpr std::uint8_t kE = kEsponente;                    // 0x40-0x4F, 0x60-0x6F
     constexpr std::uint8_t kK = kControllo;
     constexpr std::uint8_t kC = kCifra;
-    alignas(16) static constexpr std::uint8_t kPerAlta[16] = {kK, 0, kCon2, kCon3, kE, 0, kE};
+    alignas(16) static constexpr std::uint8_t kPerAlta[16] = {kK, 0, kCon2, kC};
     alignas(16) static constexpr std::uint8_t kPerBassa[16] = {
-        kSpazio | kC | kZero, kC, kC,          kC,     kC, kC | kE, kC, kC, kC, kC | kK, kK,
-        kK | kSegno,          kK, kK | kSegno, kPunto, 0};
+        kSpazio | kC, kC,      kC, kC,          kC, kC,          kC,     kC,
+        kC,           kC | kK, kK, kK | kSegno, kK, kK | kSegno, kPunto, 0};
     return vandq_u8(vqtbl1q_u8(vld1q_u8(kPerAlta), vshrq_n_u8(byte, 4)),
                     vqtbl1q_u8(vld1q_u8(kPerBassa), vandq_u8(byte, vdupq_n_u8(0x0F))));
   }
@@ -103,22 +99,17 @@ struct Neon {
     return {spazi, Bit(classi, kCifra), Bit(classi, kPunto), Bit(classi, kSegno)};
   }
 
-  // From the same classes as MappeDi's, which the compiler computes once
-  // where both are asked for one window.
-  static Altre AltreDi(const char* p) {
-    const uint8x16x4_t classi = Classi(p);
-    return {Bit(classi, kEsponente), Bit(classi, kZero)};
-  }
-
   static unsigned ContaCifre(const Mappe& mappe, const Parola& parola) {
     return static_cast<unsigned>(std::popcount(mappe.cifre & parola.bit));
   }
 
-  // 16 digits, 0-9 a byte, as two integers of eight, the high ones in lane
-  // 0: pairs, fours and eights are made by a multiply and a pairwise
-  // widening add each (the gather of digits by multiply-add, as in the x86
-  // files).
-  static uint64x2_t Otto(uint8x16_t valori) {
+  // The digits as two integers of eight, the high ones in lane 0: one table
+  // lookup takes them out, then pairs, fours and eights are made by a
+  // multiply and a pairwise widening add each (the gather of digits by
+  // multiply-add, as in the x86 files).
+  static uint64x2_t Otto(const char* dopo, Forma forma) {
+    const uint8x16_t valori =
+        vqtbl1q_u8(vsubq_u8(Carica(dopo - 16), vdupq_n_u8('0')), vld1q_u8(kRaccolte.Di(forma)));
     const uint8x16_t dieci = vreinterpretq_u8_u16(vdupq_n_u16(0x010A));  // 10, 1
     const uint16x8_t cento = vreinterpretq_u16_u32(vdupq_n_u32(0x00010064));
     const uint32x4_t diecimila = vreinterpretq_u32_u64(vdupq_n_u64(0x0000000100002710));
@@ -127,40 +118,9 @@ struct Neon {
     return vpaddlq_u32(vmulq_u32(quattro, diecimila));
   }
 
-  // A plain word's digits, taken out by one table lookup.
-  static uint64x2_t Otto(const char* dopo, Forma forma) {
-    return Otto(
-        vqtbl1q_u8(vsubq_u8(Carica(dopo - 16), vdupq_n_u8('0')), vld1q_u8(kRaccolte.Di(forma))));
-  }
-
   static std::uint64_t ValoreIntero(const char* dopo, Forma forma) {
     const uint64x2_t otto = Otto(dopo, forma);
     return vgetq_lane_u64(otto, 0) * 100000000 + vgetq_lane_u64(otto, 1);
-  }
-
-  // 16 of the 32 bytes before a mantissa's end, from byte `da` of them: the
-  // bytes below `finoA` taken one byte earlier, so that the point drops out,
-  // and those below `prime` zeroed; the rest as 0-9.
-  static uint8x16_t Meta(const char* dopo, int da, int finoA, int prime) {
-    const int8x16_t indici = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
-    const auto soglia = [da](int n) { return vdupq_n_s8(static_cast<std::int8_t>(n - da)); };
-    const uint8x16_t byte = Carica(dopo - 32 + da);
-    const uint8x16_t prima = Carica(dopo - 33 + da);
-    const uint8x16_t chiuso = vbslq_u8(vcltq_s8(indici, soglia(finoA)), prima, byte);
-    return vandq_u8(vcgeq_s8(indici, soglia(prime)), vsubq_u8(chiuso, vdupq_n_u8('0')));
-  }
-
-  // The last 32 bytes before the mantissa's end, those up to its point taken
-  // one byte earlier and those before its significant digits zeroed, as four
-  // integers of eight digits, the first of which is 0 for 19 digits at most.
-  static std::uint64_t ValoreMantissa(const char* dopo, Forma forma) {
-    // Below 32 - decimali, which may be below 0: a signed comparison.
-    const int finoA = forma.punto ? 32 - static_cast<int>(forma.decimali) : 0;
-    const int prime = 32 - static_cast<int>(forma.cifre);  // bytes before the digits
-    const uint64x2_t alte = Otto(Meta(dopo, 0, finoA, prime));
-    const uint64x2_t basse = Otto(Meta(dopo, 16, finoA, prime));
-    return vgetq_lane_u64(alte, 1) * 10000000000000000 + vgetq_lane_u64(basse, 0) * 100000000 +
-           vgetq_lane_u64(basse, 1);
   }
 
   // Blanks, below '0', saturate to 0; a byte of the four pieces' sum is 36

@@ -51,6 +51,21 @@ inline unsigned SpaziIniziali16(const char* p) {
 }
 #endif
 
+#if MEDIA_SSE2 || MEDIA_NEON
+// A run of blanks from `p` on, sixteen bytes at a time. Out of line: inlined,
+// this loop cost the token scan on aarch64 3 instructions a number more
+// where numbers are one blank apart, which it never runs.
+[[gnu::noinline]] inline const char* SaltaSpaziASedici(const char* p) {
+  for (;;) {
+    const unsigned spazi = SpaziIniziali16(p);
+    if (spazi < 16) {
+      return p + spazi;
+    }
+    p += 16;
+  }
+}
+#endif
+
 // Skips white space from `p` on and returns the first byte that is not, at
 // the latest the NUL after the text, which must be readable for 16 bytes past
 // that NUL. Runs of blanks are taken sixteen bytes at a time where the
@@ -62,13 +77,7 @@ inline const char* SaltaSpazi(const char* p) {
     return p;
   }
 #if MEDIA_SSE2 || MEDIA_NEON
-  for (;;) {
-    const unsigned spazi = SpaziIniziali16(p);
-    if (spazi < 16) {
-      return p + spazi;
-    }
-    p += 16;
-  }
+  return SaltaSpaziASedici(p);
 #else
   while (Spazio(*p)) {
     ++p;
