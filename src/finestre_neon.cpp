@@ -40,6 +40,13 @@ inline std::uint64_t BitAlti(uint8x16x4_t v) {
 // G. Langdale and D. Lemire, "Parsing gigabytes of JSON per second", 2019,
 // as the AVX2 windows have it). The table lookup takes a byte from 16 as 0,
 // so the low half is masked first.
+//
+// Without the general reading: counted under qemu (bench/istruzioni_aarch64.py),
+// the general reading took 0.96 of the token scan's instructions on %.17g
+// and 0.99 on %.18e, but 1.05 on %.15e with exponents over -300..300 and
+// 1.12 on every notation mixed, where two more bitmaps a window and a
+// 32-byte mantissa cost more than they save; the token scan takes those
+// words (1.00 of its own count on each such file).
 struct Neon {
   static constexpr bool kLetturaGenerale = false;
 
