@@ -88,17 +88,20 @@ struct Neon {
 
   // The blanks are the bytes that a lookup by their low half gives back:
   // \t-\r at 9-13, ' ' at 0, and 0 elsewhere, which no byte with that low
-  // half equals.
+  // half equals. The differences are ORed, 0 where all are blanks.
   static bool SoloSpazi(const char* p) {
     alignas(16) static constexpr std::uint8_t kSpazi[16] = {
         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0};
     const uint8x16_t spazi = vld1q_u8(kSpazi);
-    uint8x16_t tutti = vdupq_n_u8(0xFF);
-    for (std::ptrdiff_t i = 0; i < 8; ++i) {
-      const uint8x16_t byte = Carica(p + 16 * i);
-      tutti = vandq_u8(tutti, vceqq_u8(vqtbl1q_u8(spazi, vandq_u8(byte, vdupq_n_u8(0x0F))), byte));
+    uint8x16_t diversi = vdupq_n_u8(0);
+    for (std::ptrdiff_t i = 0; i < 2; ++i) {
+      const uint8x16x4_t byte = vld1q_u8_x4(reinterpret_cast<const std::uint8_t*>(p + 64 * i));
+      for (const uint8x16_t v : byte.val) {
+        const uint8x16_t ritrovato = vqtbl1q_u8(spazi, vandq_u8(v, vdupq_n_u8(0x0F)));
+        diversi = vorrq_u8(diversi, veorq_u8(ritrovato, v));
+      }
     }
-    return vminvq_u8(tutti) == 0xFF;
+    return vmaxvq_u8(diversi) == 0;
   }
 
   static Mappe MappeDi(const char* p, std::uint64_t spazi) {
