@@ -24,15 +24,46 @@ inline uint8x16x4_t CaricaSparsi(const char* p) {
   return vld4q_u8(reinterpret_cast<const std::uint8_t*>(p));
 }
 
-// The top bit of each of the 64 bytes of four vectors dealt out as
-// CaricaSparsi deals them, as one bitmap in the bytes' order: NEON has no
-// movemask, so shifts that insert (vsri) gather the four vectors' top bits
-// into each byte, and a narrowing shift takes four bits of each.
-inline std::uint64_t BitAlti(uint8x16x4_t v) {
-  const uint8x16_t due01 = vsriq_n_u8(v.val[1], v.val[0], 1);
-  const uint8x16_t due23 = vsriq_n_u8(v.val[3], v.val[2], 1);
-  const uint8x16_t quattro = vsriq_n_u8(due23, due01, 2);  // bits 7-4: bytes 3, 2, 1, 0
-  return Quartetti(vsriq_n_u8(quattro, quattro, 4));
+// The bits of the classes of 64 bytes, dealt out as CaricaSparsi deals
+// them, turned so that each half of a byte holds one bit of four bytes in
+// their order: lane j of `meta[i]` holds bit 7 - i of bytes 4j to 4j + 3 in
+// its high half, bit 3 - i in its low half. NEON has no
+// movemask: two steps of selects and shifts (a transpose of the 4 x 8 bits
+// of each lane) take every class there at once, and a narrowing shift then
+// gathers each one's bitmap (Bitmappa).
+struct Trasposte {
+  uint8x16_t meta[4];
+};
+
+inline Trasposte Trasponi(uint8x16x4_t c) {
+  // Bits 2i + 1 from the first of a pair of vectors, 2i from the second.
+  const auto coppia = [](uint8x16_t primo, uint8x16_t secondo, uint8x16_t v[2]) {
+    const uint8x16_t dispari = vdupq_n_u8(0xAA);
+    v[0] = vbslq_u8(dispari, secondo, vshrq_n_u8(primo, 1));  // bits 2i + 1 of both
+    v[1] = vbslq_u8(dispari, vshlq_n_u8(secondo, 1), primo);  // bits 2i of both
+  };
+  uint8x16_t v01[2];
+  uint8x16_t v23[2];
+  coppia(c.val[0], c.val[1], v01);
+  coppia(c.val[2], c.val[3], v23);
+  const uint8x16_t alte = vdupq_n_u8(0xCC);
+  Trasposte t;
+  for (int k = 0; k < 2; ++k) {  // bits 4i + 3 - k, then 4i + 1 - k
+    const uint8x16_t primo = vbslq_u8(alte, v23[k], vshrq_n_u8(v01[k], 2));
+    const uint8x16_t secondo = vbslq_u8(alte, vshlq_n_u8(v23[k], 2), v01[k]);
+    t.meta[k] = primo;
+    t.meta[2 + k] = secondo;
+  }
+  return t;
+}
+
+// The bitmap of the bytes whose nibble of four bits is in the high half of
+// each of `v`'s bytes (or in the low half, kBasso): that half in both, then
+// a narrowing shift takes the high half of each even byte and the low half
+// of each odd one.
+template <bool kBasso = false>
+inline std::uint64_t Bitmappa(uint8x16_t v) {
+  return Quartetti(kBasso ? vsliq_n_u8(v, v, 4) : vsriq_n_u8(v, v, 4));
 }
 
 // Each byte's class comes from two table lookups, one for each half of the
@@ -76,15 +107,11 @@ struct Neon {
     return classi;
   }
 
-  // The bitmap of the bytes whose class has a bit of `bit`.
-  static std::uint64_t Bit(uint8x16x4_t classi, std::uint8_t bit) {
-    for (uint8x16_t& v : classi.val) {
-      v = vtstq_u8(v, vdupq_n_u8(bit));
-    }
-    return BitAlti(classi);
+  // Either kind of blank: bits 7 and 6.
+  static std::uint64_t Spazi(const char* p) {
+    const Trasposte t = Trasponi(Classi(p));
+    return Bitmappa(vorrq_u8(t.meta[0], t.meta[1]));
   }
-
-  static std::uint64_t Spazi(const char* p) { return Bit(Classi(p), kControllo | kSpazio); }
 
   // The blanks are the bytes that a lookup by their low half gives back:
   // \t-\r at 9-13, ' ' at 0, and 0 elsewhere, which no byte with that low
@@ -104,9 +131,10 @@ struct Neon {
     return vmaxvq_u8(diversi) == 0;
   }
 
+  // Digits at bit 5, points at 4, signs at 3.
   static Mappe MappeDi(const char* p, std::uint64_t spazi) {
-    const uint8x16x4_t classi = Classi(p);
-    return {spazi, Bit(classi, kCifra), Bit(classi, kPunto), Bit(classi, kSegno)};
+    const Trasposte t = Trasponi(Classi(p));
+    return {spazi, Bitmappa(t.meta[2]), Bitmappa(t.meta[3]), Bitmappa<true>(t.meta[0])};
   }
 
   static unsigned ContaCifre(const Mappe& mappe, const Parola& parola) {
