@@ -27,16 +27,17 @@ inline uint8x16x4_t CaricaSparsi(const char* p) {
 // The bits of the classes of 64 bytes, dealt out as CaricaSparsi deals
 // them, turned so that each half of a byte holds one bit of four bytes in
 // their order: lane j of `meta[i]` holds bit 7 - i of bytes 4j to 4j + 3 in
-// its high half, bit 3 - i in its low half. NEON has no
-// movemask: two steps of selects and shifts (a transpose of the 4 x 8 bits
-// of each lane) take every class there at once, and a narrowing shift then
-// gathers each one's bitmap (Bitmappa).
+// its high half, bit 3 - i in its low half. NEON has no movemask: two steps
+// of selects and shifts (a transpose of the 4 x 8 bits of each lane) take
+// every class there at once, and a narrowing shift then gathers each one's
+// bitmap (Bitmappa).
 struct Trasposte {
   uint8x16_t meta[4];
 };
 
 inline Trasposte Trasponi(uint8x16x4_t c) {
-  // Bits 2i + 1 from the first of a pair of vectors, 2i from the second.
+  // Of two vectors, bits 2i + 1 of both (v[0]) and bits 2i of both (v[1]),
+  // the second's above the first's.
   const auto coppia = [](uint8x16_t primo, uint8x16_t secondo, uint8x16_t v[2]) {
     const uint8x16_t dispari = vdupq_n_u8(0xAA);
     v[0] = vbslq_u8(dispari, secondo, vshrq_n_u8(primo, 1));  // bits 2i + 1 of both
@@ -73,11 +74,11 @@ inline std::uint64_t Bitmappa(uint8x16_t v) {
 // so the low half is masked first.
 //
 // Without the general reading: counted under qemu (bench/istruzioni_aarch64.py),
-// the general reading took 0.96 of the token scan's instructions on %.17g
-// and 0.99 on %.18e, but 1.05 on %.15e with exponents over -300..300 and
-// 1.12 on every notation mixed, where two more bitmaps a window and a
-// 32-byte mantissa cost more than they save; the token scan takes those
-// words (1.00 of its own count on each such file).
+// it took 0.94 of the token scan's instructions on %.17g, 0.97 on %.18e and
+// 0.93 on the shortest round-trip texts, but 1.02 on %.15e with exponents
+// over -300..300 and 1.09 on every notation mixed (with an exact operation
+// before Eisel-Lemire, 0.99 there but 1.04 on %.15e); the token scan takes
+// those words, 1.00 of its own count on each such file.
 struct Neon {
   static constexpr bool kLetturaGenerale = false;
 
