@@ -267,7 +267,8 @@ def main():
         officine = [Officina(base, i, opzioni.preset) for i in range(opzioni.lavori)]
         inizio = time.monotonic()
         if officine[0].Collauda(LIMITE * 10) != 0:
-            print("the unchanged tree fails its tests: no mutant tried", flush=True)
+            print("the unchanged tree fails its tests (or they do not finish): no mutant tried",
+                  flush=True)
             return 1
         durata = time.monotonic() - inizio
         limite = max(LIMITE, round(3 * durata))
