@@ -6,25 +6,38 @@ Each mutant changes one place in src/ (every source file there but the
 generated tables): a comparison or an operator flipped, an integer constant
 moved by one, a condition negated, a statement dropped. A mutant that the
 tests let through is a blind spot, unless it changes nothing (an equivalent
-mutant) or lies in code that this build leaves out (an #else for another
-machine: plant those in a build for that machine). For each survivor the
-script also counts the instructions that media takes on four small files of
-plain numbers, and that media_percorso takes on each percorso on two more,
-%.17g and every notation mixed (callgrind), so that a mutant that keeps
+mutant) or lies in code that this build leaves out: faults in an #if or
+#else for another machine (the portable branch of SaltaSpazi, another
+machine's instruction set) are planted with that machine's preset,
+--preset aarch64, and in a file or branch that the preset never compiles
+they all survive. For each survivor the script also counts the
+instructions that media takes on four small files of plain numbers, and
+that media_percorso takes on each percorso on two more, %.17g and every
+notation mixed (callgrind), so that a mutant that keeps
 results right but turns a fast path off shows: it is flagged "più istruzioni"
 with the ratios of its counts to the unchanged program's. A count says what runs, not how fast: whether such
 a mutant is slower (or an equivalent one faster) is for paired times to
 say, as HACKING.md's Measuring has it.
 
   tests/mutanti.py [--lavori N] [--file src/percorsi.cpp ...] [--righe 10-90]
+                   [--preset aarch64]
 
 Each mutant is built and ctest runs every test it lists but the slow ones,
-stopping at the first that fails. Works in copies of the tree under a
-temporary folder; the tree itself is never changed. Prints the survivors,
-and a tally at the end.
+stopping at the first that fails, within 180 seconds or 3 times the
+unchanged tree's run if that is longer. Natively each copy is configured as
+RelWithDebInfo with the benchmark; with --preset, by that configure preset
+of CMakePresets.json (its toolchain file and cache variables, warnings not
+made errors, so that the tests judge a mutant that warns), and ctest runs
+the tests as that build runs them, under the emulator of a cross build;
+no instructions are counted then (only the native build has the benchmark,
+and valgrind runs no other machine's programs). Works in copies of the
+tree under a temporary folder; the tree itself is never changed. Stops if
+the unchanged tree fails its tests; prints the survivors, a tally at the
+end and the time the mutants took.
 """
 
 import argparse
+import json
 import os
 import re
 import shutil
@@ -32,6 +45,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
@@ -50,7 +64,15 @@ def FileDelLettore():
     return file
 
 
+def Preset():
+    """The configure presets of CMakePresets.json that build the tests: those
+    a test preset runs."""
+    presets = json.loads((RADICE / "CMakePresets.json").read_text())
+    return sorted({p["configurePreset"] for p in presets["testPresets"]})
+
+
 SOGLIA_ISTRUZIONI = 1.3  # instructions over the unchanged program's
+LIMITE = 180  # seconds for the tests of one mutant, at least
 
 # (pattern, replacement): each match is one mutant.
 OPERATORI = [
@@ -151,24 +173,33 @@ def PreparaDati(cartella):
 class Officina:
     """A copy of the tree with its own build, for one mutant at a time."""
 
-    def __init__(self, base, indice):
+    def __init__(self, base, indice, preset=None):
         self.albero = base / f"albero{indice}"
         shutil.copytree(RADICE, self.albero, ignore=shutil.ignore_patterns("build", ".git"))
         self.build = self.albero / "build"
-        subprocess.run(["cmake", "-S", self.albero, "-B", self.build,
-                        "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMEDIA_BENCH=ON"],
-                       check=True, capture_output=True)
+        if preset:
+            # The preset read by cmake from the copy's CMakePresets.json; -B
+            # puts its build where a native one goes.
+            configura = ["cmake", "--preset", preset, "-B", self.build,
+                         "-DCMAKE_COMPILE_WARNING_AS_ERROR=OFF"]
+        else:
+            configura = ["cmake", "-S", self.albero, "-B", self.build,
+                         "-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DMEDIA_BENCH=ON"]
+        subprocess.run(configura, cwd=self.albero, check=True, capture_output=True)
         self.Costruisci()
+        self.limite = LIMITE
 
     def Costruisci(self):
         return Esegui(["cmake", "--build", self.build, "-j2"], self.albero)
 
-    def Collauda(self, limite=180):
+    def Collauda(self, limite=None):
         """ctest's outcome: 0, a failure, or "tempo" if the tests did not finish
-        within `limite` seconds (a test's own TIMEOUT may be longer): then
-        ctest and the tests it started are stopped."""
+        within `limite` seconds, by default the Officina's (a test's own
+        TIMEOUT may be longer): then ctest and the tests it started are
+        stopped."""
+        limite = limite or self.limite
         ctest = subprocess.Popen(["ctest", "--test-dir", self.build, "--label-exclude", "slow",
-                                  "--stop-on-failure", "-j2"], cwd=self.build,
+                                  "--stop-on-failure", "--no-tests=error", "-j2"], cwd=self.build,
                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                  start_new_session=True)
         try:
@@ -220,7 +251,12 @@ def main():
     argomenti.add_argument("--righe", help="only these lines, as FROM-TO")
     argomenti.add_argument("--senza-istruzioni", action="store_true",
                            help="do not count the survivors' instructions")
+    argomenti.add_argument("--preset", choices=Preset(),
+                           help="build and test each mutant with this configure preset, "
+                           "e.g. aarch64 (under qemu-user); no instructions counted")
     opzioni = argomenti.parse_args()
+    if opzioni.preset:
+        opzioni.senza_istruzioni = True
     righe = tuple(int(x) for x in opzioni.righe.split("-")) if opzioni.righe else None
 
     mutanti = [m for f in opzioni.file for m in Mutanti(f, righe)]
@@ -228,7 +264,21 @@ def main():
     print(f"{len(mutanti)} mutants in {len(opzioni.file)} files", flush=True)
     with tempfile.TemporaryDirectory(prefix="mutanti-") as base:
         base = Path(base)
-        officine = [Officina(base, i) for i in range(opzioni.lavori)]
+        officine = [Officina(base, i, opzioni.preset) for i in range(opzioni.lavori)]
+        inizio = time.monotonic()
+        if officine[0].Collauda(LIMITE * 10) != 0:
+            print("the unchanged tree fails its tests (or they do not finish): no mutant tried",
+                  flush=True)
+            return 1
+        durata = time.monotonic() - inizio
+        limite = max(LIMITE, round(3 * durata))
+        for officina in officine:
+            officina.limite = limite
+        print(f"the unchanged tree's tests: {durata:.1f} s; a mutant's limit: {limite} s",
+              flush=True)
+        if opzioni.preset:
+            print("instructions not counted with a preset: only the native build has the "
+                  "benchmark, and valgrind runs no other machine's programs", flush=True)
         dati = None
         riferimento = []
         if not opzioni.senza_istruzioni:
@@ -265,9 +315,12 @@ def main():
                 with lucchetto:
                     liberi.append(officina)
 
+        inizio = time.monotonic()
         with ThreadPoolExecutor(opzioni.lavori) as esecutore:
             list(esecutore.map(Lavora, mutanti))
+        durata = time.monotonic() - inizio
     print(" ".join(f"{k}: {v}" for k, v in sorted(conteggi.items())))
+    print(f"{durata:.0f} s for the mutants, {opzioni.lavori} at a time")
     return 0
 
 
