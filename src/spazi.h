@@ -25,13 +25,6 @@ inline unsigned MappaSpazi16(__m128i byte) {
                    _mm_cmpeq_epi8(_mm_min_epu8(daTab, _mm_set1_epi8('\r' - '\t')), daTab));
   return static_cast<unsigned>(_mm_movemask_epi8(spazi));
 }
-
-// How many of the 16 bytes from `p` are white space before the first that is
-// not; 16 where all are.
-inline unsigned SpaziIniziali16(const char* p) {
-  return static_cast<unsigned>(
-      std::countr_one(MappaSpazi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)))));
-}
 #elif MEDIA_NEON
 // 0xFF where a byte of the 16 is white space, 0 elsewhere.
 inline uint8x16_t Spazi16(uint8x16_t byte) {
@@ -45,21 +38,16 @@ inline std::uint64_t Quartetti(uint8x16_t maschera) {
   return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(maschera), 4)), 0);
 }
 
-inline unsigned SpaziIniziali16(const char* p) {
-  const uint8x16_t byte = vld1q_u8(reinterpret_cast<const std::uint8_t*>(p));
-  return static_cast<unsigned>(std::countr_zero(Quartetti(vmvnq_u8(Spazi16(byte))))) / 4;
-}
-#endif
-
-#if MEDIA_SSE2 || MEDIA_NEON
-// A run of blanks from `p` on, sixteen bytes at a time. Out of line: inlined,
-// this loop cost the token scan on aarch64 3 instructions a number more
-// where numbers are one blank apart, which it never runs.
-[[gnu::noinline]] inline const char* SaltaSpaziASedici(const char* p) {
+// A run of blanks from `p` on, sixteen bytes at a time. Out of line: inlined
+// into the token scan, this loop cost it 3 instructions a number more where
+// numbers are one blank apart, and the loop never runs (counted under qemu);
+// out of line, 1.
+[[gnu::noinline]] inline const char* SaltaSpaziNeon(const char* p) {
   for (;;) {
-    const unsigned spazi = SpaziIniziali16(p);
-    if (spazi < 16) {
-      return p + spazi;
+    const std::uint64_t altri =
+        Quartetti(vmvnq_u8(Spazi16(vld1q_u8(reinterpret_cast<const std::uint8_t*>(p)))));
+    if (altri != 0) {
+      return p + std::countr_zero(altri) / 4;
     }
     p += 16;
   }
@@ -76,8 +64,16 @@ inline const char* SaltaSpazi(const char* p) {
   if (!Spazio(*p) || !Spazio(*++p)) {
     return p;
   }
-#if MEDIA_SSE2 || MEDIA_NEON
-  return SaltaSpaziASedici(p);
+#if MEDIA_SSE2
+  for (;;) {
+    const auto maschera = MappaSpazi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    if (maschera != 0xFFFF) {
+      return p + std::countr_one(maschera);
+    }
+    p += 16;
+  }
+#elif MEDIA_NEON
+  return SaltaSpaziNeon(p);
 #else
   while (Spazio(*p)) {
     ++p;
