@@ -672,6 +672,16 @@ TEST(Percorsi, UnNomePerOgniPercorso) {
   }
 }
 
+// The vector switch is on where every processor of the architecture has the
+// unit and doubles round without excess precision, so that no build there
+// falls back to the token scan unseen.
+#if !defined(MEDIA_SENZA_SIMD) && defined(__x86_64__) && !MEDIA_SSE2
+#error "every x86-64 has SSE2, but the vector switch is off"
+#endif
+#if !defined(MEDIA_SENZA_SIMD) && defined(__aarch64__) && !defined(__ARM_BIG_ENDIAN) && !MEDIA_NEON
+#error "every aarch64 has NEON, but the vector switch is off"
+#endif
+
 // The percorsi that each architecture's build has, narrowest first, and how
 // many of them, from the first, every processor of it runs.
 struct PercorsiDellArchitettura {
