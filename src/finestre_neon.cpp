@@ -73,12 +73,13 @@ inline std::uint64_t Bitmappa(uint8x16_t v) {
 // as the AVX2 windows have it). The table lookup takes a byte from 16 as 0,
 // so the low half is masked first.
 //
-// Without the general reading: counted under qemu (bench/istruzioni_aarch64.py),
-// it took 0.94 of the token scan's instructions on %.17g, 0.97 on %.18e and
-// 0.93 on the shortest round-trip texts, but 1.02 on %.15e with exponents
-// over -300..300 and 1.09 on every notation mixed (with an exact operation
-// before Eisel-Lemire, 0.99 there but 1.04 on %.15e); the token scan takes
-// those words, 1.00 of its own count on each such file.
+// kLetturaGenerale is false: the general reading, tried on NEON and counted
+// under qemu (bench/istruzioni_aarch64.py), took 0.94 of the token scan's
+// instructions on %.17g, 0.97 on %.18e and 0.93 on the shortest round-trip
+// texts, but 1.02 on %.15e with exponents over -300..300 and 1.09 on every
+// notation mixed (with an exact operation before Eisel-Lemire, 0.99 there
+// but 1.04 on %.15e). The token scan takes those words, 1.00 of its own
+// count on each such file.
 struct Neon {
   static constexpr bool kLetturaGenerale = false;
 
@@ -108,7 +109,8 @@ struct Neon {
     return classi;
   }
 
-  // Either kind of blank: bits 7 and 6.
+  // Either kind of blank: bits 7 and 6, the high halves of meta[0] and
+  // meta[1].
   static std::uint64_t Spazi(const char* p) {
     const Trasposte t = Trasponi(Classi(p));
     return Bitmappa(vorrq_u8(t.meta[0], t.meta[1]));
@@ -116,7 +118,9 @@ struct Neon {
 
   // The blanks are the bytes that a lookup by their low half gives back:
   // \t-\r at 9-13, ' ' at 0, and 0 elsewhere, which no byte with that low
-  // half equals. The differences are ORed, 0 where all are blanks.
+  // half equals. The differences are ORed, 0 where all are blanks: an
+  // instruction a vector fewer than Spazi16's comparisons (spazi.h), and no
+  // classes, which a window needs and a run of blanks does not.
   static bool SoloSpazi(const char* p) {
     alignas(16) static constexpr std::uint8_t kSpazi[16] = {
         ' ', 0, 0, 0, 0, 0, 0, 0, 0, '\t', '\n', '\v', '\f', '\r', 0, 0};
@@ -132,7 +136,8 @@ struct Neon {
     return vmaxvq_u8(diversi) == 0;
   }
 
-  // Digits at bit 5, points at 4, signs at 3.
+  // Digits at bit 5 (the high halves of meta[2]), points at 4 (meta[3]),
+  // signs at 3 (the low halves of meta[0]).
   static Mappe MappeDi(const char* p, std::uint64_t spazi) {
     const Trasposte t = Trasponi(Classi(p));
     return {spazi, Bitmappa(t.meta[2]), Bitmappa(t.meta[3]), Bitmappa<true>(t.meta[0])};

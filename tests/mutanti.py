@@ -7,10 +7,10 @@ generated tables): a comparison or an operator flipped, an integer constant
 moved by one, a condition negated, a statement dropped. A mutant that the
 tests let through is a blind spot, unless it changes nothing (an equivalent
 mutant) or lies in code that this build leaves out: faults in an #if or
-#else for another machine (the portable branch of SaltaSpazi, another
-machine's instruction set) are planted with that machine's preset,
---preset aarch64, and in a file or branch that the preset never compiles
-they all survive. For each survivor the script also counts the
+#else for another machine are planted with that machine's preset (NEON's
+file with --preset aarch64, the portable branch of SaltaSpazi with --preset
+scalare), and in a file or branch that the preset never compiles they all
+survive. For each survivor the script also counts the
 instructions that media takes on four small files of plain numbers, and
 that media_percorso takes on each percorso on two more, %.17g and every
 notation mixed (callgrind), so that a mutant that keeps
