@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The platform corpus: each text of piattaforme/testi.txt and each hard token,
-// read on every percorso the machine has, gives the count and the sum's bits
+// alone and repeated, read on every percorso the machine has, gives the count and the sum's bits
 // recorded on x86-64 in piattaforme/attesi.txt, byte for byte. Run with
 // --scrivi on x86-64 Linux, it records them again (the reader checked against
 // extraction first); the test itself never writes.
@@ -74,6 +74,17 @@ std::string Contenuto(const char* percorso) {
   return contenuto.str();
 }
 
+// `testo` and a blank, `volte` times: long enough for the windows, which
+// read only where 64 bytes are left.
+std::string Ripetuto(const std::string& testo, int volte) {
+  std::string ripetuto;
+  for (int i = 0; i < volte; ++i) {
+    ripetuto += testo + (i % 2 ? "\n" : " ");
+  }
+  return ripetuto;
+}
+
+// Each text alone, then repeated: each line 16 times, each hard token 64.
 std::vector<Testo> Testi() {
   std::vector<Testo> testi;
   std::istringstream righe(Contenuto(kFileTesti));
@@ -85,6 +96,12 @@ std::vector<Testo> Testi() {
   }
   for (std::size_t i = 0; i < kTokenDifficili.size(); ++i) {
     testi.push_back({"kTokenDifficili[" + std::to_string(i) + "]", kTokenDifficili[i]});
+  }
+  const std::size_t soli = testi.size();
+  for (std::size_t i = 0; i < soli; ++i) {
+    const int volte = testi[i].nome.starts_with("testi") ? 16 : 64;
+    testi.push_back(
+        {testi[i].nome + " x" + std::to_string(volte), Ripetuto(testi[i].testo, volte)});
   }
   return testi;
 }
