@@ -38,10 +38,8 @@ inline std::uint64_t Quartetti(uint8x16_t maschera) {
   return vget_lane_u64(vreinterpret_u64_u8(vshrn_n_u16(vreinterpretq_u16_u8(maschera), 4)), 0);
 }
 
-// A run of blanks from `p` on, sixteen bytes at a time. Out of line: inlined
-// into the token scan, this loop cost it 3 instructions a number more where
-// numbers are one blank apart, and the loop never runs (counted under qemu);
-// out of line, 1.
+// A run of blanks from `p` on, sixteen bytes at a time; out of line, since
+// runs that long are rare between numbers.
 [[gnu::noinline]] inline const char* SaltaSpaziNeon(const char* p) {
   for (;;) {
     const std::uint64_t altri =
@@ -73,7 +71,15 @@ inline const char* SaltaSpazi(const char* p) {
     p += 16;
   }
 #elif MEDIA_NEON
-  return SaltaSpaziNeon(p);
+  // The first 16 a byte at a time: counted under qemu, the vector loop cost
+  // the token scan 3 instructions a number more inlined, 1 out of line
+  // where numbers are one blank apart, and 5 where CRLF and tabs part them.
+  for (const char* sedici = p + 16; Spazio(*p); ++p) {
+    if (p == sedici) {
+      return SaltaSpaziNeon(p);
+    }
+  }
+  return p;
 #else
   while (Spazio(*p)) {
     ++p;
