@@ -135,6 +135,46 @@ struct TabellaRaccolte {
 };
 constexpr TabellaRaccolte kRaccolte;
 
+// A table of 16 bytes, twice: AVX2 looks up in each 16-byte half of a
+// vector, NEON in the first 16 bytes.
+struct TabellaDoppia {
+  alignas(32) char byte[32];
+  constexpr explicit TabellaDoppia(const char (&sedici)[16]) : byte{} {
+    for (int i = 0; i < 32; ++i) {
+      byte[i] = sedici[i % 16];
+    }
+  }
+};
+
+// For the instruction sets with a table lookup of 16 bytes: each byte's
+// class, one bit a class, from two lookups, one by each half of the byte,
+// whose bits are ANDed (the nibble classification of G. Langdale and D.
+// Lemire, "Parsing gigabytes of JSON per second", 2019, as simdjson does
+// it). A byte from 0x80 has a high half from 8, whose lookup is empty. The
+// blanks take two bits: with one, the lookups would give it to NUL (high
+// half 0, low 0) and to ')' to '-' (high 2, low 9-13) too.
+struct ClassiDeiByte {
+  static constexpr char kControllo = '\x80';  // \t \n \v \f \r
+  static constexpr char kSpazio = 0x40;       // ' '
+  static constexpr char kCifra = 0x20;
+  static constexpr char kPunto = 0x10;
+  static constexpr char kSegno = 0x08;
+  static constexpr char kEsponente = 0x04;  // e E
+  static constexpr char kZero = 0x02;
+
+  // By the high half: 0x00-0x0F, 0x20-0x2F, 0x30-0x3F, 0x40-0x4F, 0x60-0x6F.
+  static constexpr char kAlta[16] = {
+      kControllo, 0, kSpazio | kPunto | kSegno, kCifra | kZero, kEsponente, 0, kEsponente};
+  // By the low half (kC and kK, short for the table).
+  static constexpr char kC = kCifra;
+  static constexpr char kK = kControllo;
+  static constexpr char kBassa[16] = {
+      kSpazio | kC | kZero, kC, kC,          kC,     kC, kC | kEsponente, kC, kC, kC, kC | kK, kK,
+      kK | kSegno,          kK, kK | kSegno, kPunto, 0};
+};
+inline constexpr TabellaDoppia kPerAlta{ClassiDeiByte::kAlta};
+inline constexpr TabellaDoppia kPerBassa{ClassiDeiByte::kBassa};
+
 constexpr std::uint64_t kTutti = ~std::uint64_t{0};
 
 // A window's width, in bytes: one bit of each bitmap a byte.

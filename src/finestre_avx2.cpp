@@ -26,36 +26,15 @@ MEDIA_APRI_REGIONE(MEDIA_AVX2)
 
 namespace {
 
-// Each byte's class comes from two table lookups, one for each half of the
-// byte, whose bits are ANDed: one bit a class, and each bitmap is one bit
-// (the nibble classification of G. Langdale and D. Lemire, "Parsing
-// gigabytes of JSON per second", 2019, as simdjson does it).
-struct Avx2 {
+// Each byte's class from the tables of ClassiDeiByte (finestre.h), in both
+// halves of a 32-byte vector; each bitmap is one bit of the classes.
+struct Avx2 : ClassiDeiByte {
   static constexpr bool kLetturaGenerale = true;
-
-  static constexpr char kControllo = '\x80';  // \t \n \v \f \r
-  static constexpr char kSpazio = 0x40;       // ' '
-  static constexpr char kCifra = 0x20;
-  static constexpr char kPunto = 0x10;
-  static constexpr char kSegno = 0x08;
-  static constexpr char kEsponente = 0x04;  // e E
-  static constexpr char kZero = 0x02;
 
   static __m256i Classi(const char* p) {
     const __m256i byte = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    constexpr char kCon2 = kSpazio | kPunto | kSegno;                       // 0x20-0x2F
-    constexpr char kCon3 = kCifra | kZero;                                  // 0x30-0x3F
-    constexpr char kE = kEsponente;                                         // 0x40-0x4F, 0x60-0x6F
-    const __m256i perAlta = _mm256_setr_epi8(                               //
-        kControllo, 0, kCon2, kCon3, kE, 0, kE, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
-        kControllo, 0, kCon2, kCon3, kE, 0, kE, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-    constexpr char kC = kCifra;
-    constexpr char kK = kControllo;
-    const __m256i perBassa = _mm256_setr_epi8(  //
-        kSpazio | kC | kZero, kC, kC, kC, kC, kC | kE, kC, kC, kC, kC | kK, kK, kK | kSegno, kK,
-        kK | kSegno, kPunto, 0,  //
-        kSpazio | kC | kZero, kC, kC, kC, kC, kC | kE, kC, kC, kC, kC | kK, kK, kK | kSegno, kK,
-        kK | kSegno, kPunto, 0);
+    const __m256i perAlta = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPerAlta.byte));
+    const __m256i perBassa = _mm256_load_si256(reinterpret_cast<const __m256i*>(kPerBassa.byte));
     // A byte from 0x80 has a high half from 8 and an empty low lookup.
     const __m256i alta = _mm256_and_si256(_mm256_srli_epi16(byte, 4), _mm256_set1_epi8(0x0F));
     return _mm256_and_si256(_mm256_shuffle_epi8(perAlta, alta),

@@ -67,11 +67,8 @@ inline std::uint64_t Bitmappa(uint8x16_t v) {
   return Quartetti(kBasso ? vsliq_n_u8(v, v, 4) : vsriq_n_u8(v, v, 4));
 }
 
-// Each byte's class comes from two table lookups, one for each half of the
-// byte, whose bits are ANDed: one bit a class (the nibble classification of
-// G. Langdale and D. Lemire, "Parsing gigabytes of JSON per second", 2019,
-// as the AVX2 windows have it). The table lookup takes a byte from 16 as 0,
-// so the low half is masked first.
+// Each byte's class from the tables of ClassiDeiByte (finestre.h). NEON's
+// table lookup takes a byte from 16 as 0, so the low half is masked first.
 //
 // kLetturaGenerale is false: the general reading, tried on NEON and counted
 // under qemu (bench/istruzioni_aarch64.py), took 0.94 of the token scan's
@@ -83,22 +80,9 @@ inline std::uint64_t Bitmappa(uint8x16_t v) {
 struct Neon {
   static constexpr bool kLetturaGenerale = false;
 
-  static constexpr std::uint8_t kControllo = 0x80;  // \t \n \v \f \r
-  static constexpr std::uint8_t kSpazio = 0x40;     // ' '
-  static constexpr std::uint8_t kCifra = 0x20;
-  static constexpr std::uint8_t kPunto = 0x10;
-  static constexpr std::uint8_t kSegno = 0x08;
-
   static uint8x16_t Classi(uint8x16_t byte) {
-    constexpr std::uint8_t kCon2 = kSpazio | kPunto | kSegno;  // 0x20-0x2F
-    constexpr std::uint8_t kK = kControllo;
-    constexpr std::uint8_t kC = kCifra;
-    alignas(16) static constexpr std::uint8_t kPerAlta[16] = {kK, 0, kCon2, kC};
-    alignas(16) static constexpr std::uint8_t kPerBassa[16] = {
-        kSpazio | kC, kC,      kC, kC,          kC, kC,          kC,     kC,
-        kC,           kC | kK, kK, kK | kSegno, kK, kK | kSegno, kPunto, 0};
-    return vandq_u8(vqtbl1q_u8(vld1q_u8(kPerAlta), vshrq_n_u8(byte, 4)),
-                    vqtbl1q_u8(vld1q_u8(kPerBassa), vandq_u8(byte, vdupq_n_u8(0x0F))));
+    return vandq_u8(vqtbl1q_u8(Carica(kPerAlta.byte), vshrq_n_u8(byte, 4)),
+                    vqtbl1q_u8(Carica(kPerBassa.byte), vandq_u8(byte, vdupq_n_u8(0x0F))));
   }
 
   static uint8x16x4_t Classi(const char* p) {
